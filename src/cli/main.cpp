@@ -1,0 +1,64 @@
+// `mazhou`: the command line of 码舟. It needs no display: Qt runs on the
+// offscreen platform, so painting and fonts work on a headless server.
+#include "cli/CliCommand.h"
+#include "cli/CliOutput.h"
+
+#include <QGuiApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace mazhou::cli {
+
+std::vector<CliCommand>& registeredCommands()
+{
+    static std::vector<CliCommand> commands;
+    return commands;
+}
+
+bool registerCommand(CliCommand command)
+{
+    registeredCommands().push_back(std::move(command));
+    return true;
+}
+
+static QString usage()
+{
+    QString text = u"用法: mazhou <命令> [参数...]\n\n命令:\n"_s;
+    for (const CliCommand& command : registeredCommands()) {
+        if (!command.hidden)
+            text += u"  "_s + command.name.leftJustified(10) + u' ' + command.summary + u'\n';
+    }
+    text += u"\n每个命令的参数: mazhou <命令> --help\n"_s;
+    return text;
+}
+
+} // namespace mazhou::cli
+
+int main(int argc, char** argv)
+{
+    using namespace mazhou::cli;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(u"mazhou"_s);
+    QGuiApplication::setApplicationVersion(QStringLiteral(MAZHOU_VERSION));
+
+    QStringList arguments = QGuiApplication::arguments();
+    arguments.removeFirst();
+    if (arguments.isEmpty() || arguments.first() == u"--help"_s || arguments.first() == u"-h"_s) {
+        printOut(usage());
+        return arguments.isEmpty() ? 2 : 0;
+    }
+    if (arguments.first() == u"--version"_s) {
+        printOut(u"mazhou "_s + QStringLiteral(MAZHOU_VERSION) + u'\n');
+        return 0;
+    }
+
+    const QString name = arguments.takeFirst();
+    for (const CliCommand& command : registeredCommands()) {
+        if (command.name == name)
+            return command.run(arguments);
+    }
+    printErr(u"未知命令: "_s + name + u"\n\n"_s + usage());
+    return 2;
+}

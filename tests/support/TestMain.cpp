@@ -1,0 +1,13 @@
+// Test entry for the core and CLI tests: a GUI application on the offscreen
+// platform, so painting, fonts and image codecs work without a display.
+// tests/app brings its own main with a QApplication; this one is then not linked.
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
