@@ -1,5 +1,6 @@
 #include "host/RenameFiles.h"
 
+#include "common/Result.h"
 #include "host/FileNames.h"
 #include "host/FsPath.h"
 
