@@ -1,0 +1,24 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+namespace mazhou::workbook {
+
+/// Reads the first sheet of a workbook into rows of display texts.
+///
+/// The kind is told from the content, not the name: a zip package is read as .xlsx, an OLE2
+/// container as .xls. Only the first sheet in workbook order is read (hidden or not). Each row
+/// lists the texts of its cells from the first column of the sheet's used range up to its last
+/// non-empty cell; a cell's text is what the spreadsheet shows under its number format (see
+/// formatNumber), an empty or missing cell gives empty text. Rows without any text are left
+/// out. A workbook without sheets, or with an empty first sheet, gives no rows.
+///
+/// Messages: "文件不是 Excel 工作簿（.xlsx 或 .xls）", "工作簿已损坏，无法读取（…）",
+/// "工作簿受密码保护，无法读取", "工作簿过大，无法读取", "无法读取工作簿：…".
+Result<QList<QStringList>> readWorkbookRows(const QByteArray& bytes);
+
+} // namespace mazhou::workbook

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+namespace mazhou::workbook {
+
+/// Reads the first sheet of an Excel 97-2003 workbook (BIFF in an OLE2 container) held in `bytes`
+/// into rows of display texts. Numbers show in the General format, except dates and times,
+/// which show as "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" or "hh:mm:ss" (the .xls reader does not
+/// expose the other number formats). A workbook without sheets gives no rows.
+/// Messages: "工作簿受密码保护，无法读取", "工作簿已损坏，无法读取（.xls）".
+Result<QList<QStringList>> readXlsRows(const QByteArray& bytes);
+
+} // namespace mazhou::workbook

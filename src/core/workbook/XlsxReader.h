@@ -1,0 +1,16 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+namespace mazhou::workbook {
+
+/// Reads the first sheet (workbook order, hidden or not) of an Office Open XML workbook held in
+/// `bytes` into rows of display texts (see readWorkbookRows). A workbook without sheets gives no
+/// rows. Messages: "工作簿已损坏，无法读取（…）" naming the broken part, "工作簿过大，无法读取".
+Result<QList<QStringList>> readXlsxRows(const QByteArray& bytes);
+
+} // namespace mazhou::workbook
