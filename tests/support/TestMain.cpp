@@ -8,6 +8,8 @@
 // (multi: only when every symbol is wanted), standing in for a decoder that crashes.
 #include "decode/DecodeWorker.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -33,6 +35,12 @@ int main(int argc, char** argv)
         return mazhou::decode::runDecodeWorker(argc, argv, abortOnTestMarker);
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = QDir::tempPath() + u"/mazhou-test-runtime"_qs;
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    }
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
