@@ -1,0 +1,101 @@
+#include "batch/BatchRun.h"
+
+#include "common/Format.h"
+#include "host/SaveCommands.h"
+#include "render/CodeImage.h"
+
+#include <QFuture>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <deque>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace mazhou::batch {
+
+BatchRun::BatchRun(QList<BatchRow> rows, render::SymbologyDef symbology, config::GeneratorConfig config, QString outputDir)
+    : m_rows(std::move(rows))
+    , m_symbology(std::move(symbology))
+    , m_config(std::move(config))
+    , m_outputDir(std::move(outputDir))
+    , m_jobs(std::max(1, QThread::idealThreadCount()))
+    , m_render(render::renderCodeImage)
+    , m_save(host::saveImages)
+{
+}
+
+void BatchRun::setJobs(int jobs) { m_jobs = std::max(1, jobs); }
+void BatchRun::setRenderFunction(RenderFunction render) { m_render = std::move(render); }
+void BatchRun::setSaveFunction(SaveFunction save) { m_save = std::move(save); }
+
+Result<QByteArray> BatchRun::renderRow(const BatchRow& row) const
+{
+    try {
+        return m_render(row, m_symbology, m_config);
+    } catch (const std::exception& error) {
+        return fail(errorText(error));
+    } catch (...) {
+        return fail(u"渲染失败"_s);
+    }
+}
+
+BatchOutcome BatchRun::run(const ProgressFunction& progress) const
+{
+    const qsizetype total = m_rows.size();
+    QThreadPool pool;
+    pool.setMaxThreadCount(m_jobs);
+
+    // Renders run ahead of the hand-over by a few rows per thread, never further.
+    const size_t lookahead = size_t(m_jobs) * 4;
+    std::deque<QFuture<Result<QByteArray>>> inFlight;
+    qsizetype nextToStart = 0;
+    auto startRenders = [&] {
+        while (nextToStart < total && inFlight.size() < lookahead) {
+            const BatchRow* row = &m_rows[nextToStart++];
+            inFlight.push_back(QtConcurrent::run(&pool, [this, row] { return renderRow(*row); }));
+        }
+    };
+    auto waitForRenders = [&] {
+        for (QFuture<Result<QByteArray>>& future : inFlight)
+            future.waitForFinished();
+    };
+
+    QList<host::ImagePayload> pending;
+    QList<BatchFailure> failures;
+    qsizetype saved = 0;
+    for (qsizetype i = 0; i < total; ++i) {
+        startRenders();
+        const Result<QByteArray> image = inFlight.front().result();
+        inFlight.pop_front();
+        startRenders();
+
+        const BatchRow& row = m_rows[i];
+        if (image)
+            pending.append({row.id, *image});
+        else
+            failures.append({row.sourceRow, row.id, row.content, image.error()});
+
+        if (pending.size() == groupSize || (!pending.isEmpty() && i == total - 1)) {
+            Result<host::SaveResult> result = fail(QString());
+            try {
+                result = m_save(m_outputDir, pending);
+            } catch (const std::exception& error) {
+                result = fail(errorText(error));
+            }
+            pending.clear();
+            if (!result) {
+                waitForRenders();
+                return stoppedBatchOutcome(saved, result.error());
+            }
+            saved += result->saved;
+        }
+        if (progress)
+            progress(progressPercent(i + 1, total), i + 1, total);
+    }
+    return finishedBatchOutcome(saved, failures);
+}
+
+} // namespace mazhou::batch

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "batch/BatchOutcome.h"
+#include "batch/BatchRow.h"
+#include "common/Result.h"
+#include "config/GeneratorConfig.h"
+#include "host/HostTypes.h"
+#include "render/SymbologyCatalog.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace mazhou::batch {
+
+/// Renders one row as PNG bytes; `render::renderCodeImage` unless a test replaces it.
+using RenderFunction = std::function<Result<QByteArray>(const BatchRow&, const render::SymbologyDef&,
+                                                        const config::GeneratorConfig&)>;
+/// Writes one group of images into the directory; `host::saveImages` unless replaced.
+using SaveFunction = std::function<Result<host::SaveResult>(const QString& outputDir, const QList<host::ImagePayload>&)>;
+/// Told after every row: the whole percent done (halves up), rows done, rows in all.
+using ProgressFunction = std::function<void(int percent, qsizetype done, qsizetype total)>;
+
+/// One batch generation: every row rendered with one symbology and one set of settings, the
+/// PNGs handed to the save step in input order in groups of at most `groupSize`.
+///
+/// The inputs are copied when the run is made, so later changes elsewhere do not reach it.
+/// Rows render on up to `jobs` threads, a few rows ahead of the one being handed over, so memory
+/// holds at most a group and the rows in flight whatever the number of rows. A row that fails to
+/// render becomes a failure with the renderer's message and the run goes on; an error of the save
+/// step ends the run at once (groups already written stay written, no failures are published).
+/// The run can't be cancelled. `run` may be called from any one thread at a time.
+class BatchRun {
+public:
+    static constexpr qsizetype groupSize = 40;
+
+    BatchRun(QList<BatchRow> rows, render::SymbologyDef symbology, config::GeneratorConfig config, QString outputDir);
+
+    /// Threads that render; at least 1 (the default is the number of cores).
+    void setJobs(int jobs);
+    void setRenderFunction(RenderFunction render);
+    void setSaveFunction(SaveFunction save);
+
+    /// Runs every row and returns the outcome (see finishedBatchOutcome and stoppedBatchOutcome).
+    BatchOutcome run(const ProgressFunction& progress = {}) const;
+
+private:
+    Result<QByteArray> renderRow(const BatchRow& row) const;
+
+    QList<BatchRow> m_rows;
+    render::SymbologyDef m_symbology;
+    config::GeneratorConfig m_config;
+    QString m_outputDir;
+    int m_jobs;
+    RenderFunction m_render;
+    SaveFunction m_save;
+};
+
+} // namespace mazhou::batch

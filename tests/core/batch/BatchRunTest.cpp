@@ -1,0 +1,214 @@
+#include "batch/BatchRun.h"
+
+#include "host/SaveCommands.h"
+#include "render/CodeImage.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <ZXing/ReadBarcode.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+// Readable failure messages for Qt texts.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+using namespace mazhou;
+using namespace mazhou::batch;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Content that QR Code can't hold: the real renderer refuses it.
+const QString tooLong(3000, u'x');
+
+QList<BatchRow> urlRows(int count, const QList<int>& failingIndexes = {})
+{
+    QList<BatchRow> rows;
+    for (int i = 0; i < count; ++i) {
+        const QString content = failingIndexes.contains(i) ? tooLong : u"https://example.com/item/%1"_s.arg(i);
+        rows.append({i + 2, u"row-%1"_s.arg(i, 3, 10, QChar(u'0')), content});
+    }
+    return rows;
+}
+
+/// A save step that records each call and reports everything written (or `shortBy` fewer).
+struct RecordingSave {
+    QList<qsizetype> callSizes;
+    QStringList filenames;
+    qsizetype shortBy = 0;
+    int failOnCall = -1; // 0-based call that fails with "Disk full"
+
+    SaveFunction function()
+    {
+        return [this](const QString&, const QList<host::ImagePayload>& images) -> Result<host::SaveResult> {
+            if (callSizes.size() == failOnCall) {
+                callSizes.append(images.size());
+                return fail(u"Disk full"_s);
+            }
+            callSizes.append(images.size());
+            for (const host::ImagePayload& image : images) {
+                filenames.append(image.filename);
+                EXPECT_TRUE(image.bytes.startsWith("\x89PNG")) << image.filename.toStdString();
+            }
+            return host::SaveResult{std::max<qsizetype>(0, images.size() - shortBy), {}};
+        };
+    }
+};
+
+BatchRun qrRun(const QList<BatchRow>& rows, int jobs = 2)
+{
+    BatchRun run(rows, render::findSymbology(u"qrcode"), config::defaultGeneratorConfig(), u"/unused"_s);
+    run.setJobs(jobs);
+    return run;
+}
+
+QStringList idsOf(const QList<BatchRow>& rows)
+{
+    QStringList ids;
+    for (const BatchRow& row : rows)
+        ids.append(row.id);
+    return ids;
+}
+
+} // namespace
+
+TEST(BatchRun, HandsImagesOverInGroupsOfFortyInInputOrder)
+{
+    struct Case {
+        int rows;
+        QList<int> failing;
+        QList<qsizetype> calls;
+        BatchOutcome::Tone tone;
+        QString title;
+        QString text;
+    };
+    const std::vector<Case> cases{
+        /*0*/ {40, {}, {40}, BatchOutcome::Tone::Success, u"生成完成"_s, u"已生成 40 个 PNG"_s},
+        /*1*/ {41, {}, {40, 1}, BatchOutcome::Tone::Success, u"生成完成"_s, u"已生成 41 个 PNG"_s},
+        /*2*/ {45, {44}, {40, 4}, BatchOutcome::Tone::Warn, u"生成完成，存在失败项"_s, u"已生成 44 个 PNG，失败 1 条，可导出失败明细"_s},
+        /*3*/ {3, {0}, {2}, BatchOutcome::Tone::Warn, u"生成完成，存在失败项"_s, u"已生成 2 个 PNG，失败 1 条，可导出失败明细"_s},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const QList<BatchRow> rows = urlRows(cases[c].rows, cases[c].failing);
+        RecordingSave save;
+        BatchRun run = qrRun(rows);
+        run.setSaveFunction(save.function());
+        const BatchOutcome outcome = run.run();
+
+        EXPECT_EQ(save.callSizes, cases[c].calls) << "case " << c;
+        EXPECT_EQ(outcome.tone, cases[c].tone) << "case " << c;
+        EXPECT_EQ(outcome.title, cases[c].title) << "case " << c;
+        EXPECT_EQ(outcome.text, cases[c].text) << "case " << c;
+        QStringList expectedNames = idsOf(rows);
+        for (int failing : cases[c].failing)
+            expectedNames.removeOne(rows[failing].id);
+        EXPECT_EQ(save.filenames, expectedNames) << "case " << c;
+        ASSERT_EQ(outcome.failures.size(), cases[c].failing.size()) << "case " << c;
+        for (qsizetype f = 0; f < outcome.failures.size(); ++f) {
+            const BatchRow& row = rows[cases[c].failing[f]];
+            EXPECT_EQ(outcome.failures[f], (BatchFailure{row.sourceRow, row.id, row.content,
+                                                         u"The amount of data is too big to be stored in a QR Code"_s}));
+        }
+    }
+}
+
+TEST(BatchRun, NothingSavedTellsTheFirstThreeFailures)
+{
+    const QString reason = u"The amount of data is too big to be stored in a QR Code"_s;
+    {
+        RecordingSave save;
+        BatchRun run = qrRun({{2, u"only"_s, tooLong}});
+        run.setSaveFunction(save.function());
+        const BatchOutcome outcome = run.run();
+        EXPECT_TRUE(save.callSizes.isEmpty());
+        EXPECT_TRUE(outcome.failed());
+        EXPECT_EQ(outcome.title, u"生成失败"_s);
+        EXPECT_EQ(outcome.text, u"only: "_s + reason);
+        EXPECT_EQ(outcome.failures.size(), 1);
+    }
+    {
+        RecordingSave save;
+        BatchRun run = qrRun(urlRows(5, {0, 1, 2, 3, 4}));
+        run.setSaveFunction(save.function());
+        const BatchOutcome outcome = run.run();
+        EXPECT_TRUE(save.callSizes.isEmpty());
+        EXPECT_EQ(outcome.text, u"row-000: %1；row-001: %1；row-002: %1"_s.arg(reason));
+        EXPECT_EQ(outcome.failures.size(), 5);
+    }
+}
+
+TEST(BatchRun, ReportsProgressAfterEveryRow)
+{
+    for (const auto& [count, expected] : std::vector<std::pair<int, QList<int>>>{
+             {7, {14, 29, 43, 57, 71, 86, 100}},
+             {8, {13, 25, 38, 50, 63, 75, 88, 100}}}) {
+        QList<int> seen;
+        QList<qsizetype> done;
+        RecordingSave save;
+        BatchRun run = qrRun(urlRows(count));
+        run.setSaveFunction(save.function());
+        run.run([&](int percent, qsizetype rowsDone, qsizetype total) {
+            seen.append(percent);
+            done.append(rowsDone);
+            EXPECT_EQ(total, count);
+        });
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(done.last(), count);
+    }
+}
+
+TEST(BatchRun, SaveErrorEndsTheRunAtOnce)
+{
+    std::atomic<int> rendered{0};
+    RecordingSave save;
+    save.failOnCall = 1;
+    BatchRun run = qrRun(urlRows(200), 2);
+    run.setSaveFunction(save.function());
+    run.setRenderFunction([&](const BatchRow& row, const render::SymbologyDef& symbology, const config::GeneratorConfig& config) {
+        ++rendered;
+        return render::renderCodeImage(row, symbology, config);
+    });
+    const BatchOutcome outcome = run.run();
+
+    EXPECT_EQ(save.callSizes, (QList<qsizetype>{40, 40}));
+    EXPECT_TRUE(outcome.failed());
+    EXPECT_EQ(outcome.title, u"生成失败"_s);
+    EXPECT_EQ(outcome.text, u"Disk full"_s);
+    EXPECT_TRUE(outcome.failures.isEmpty());
+    EXPECT_EQ(outcome.saved, 40);
+    EXPECT_LE(rendered.load(), 80 + 2 * 4) << "rows after the error were rendered";
+}
+
+TEST(BatchRun, ReportsTheHostsCountAndWritesRealFiles)
+{
+    {
+        RecordingSave save;
+        save.shortBy = 1;
+        BatchRun run = qrRun(urlRows(41));
+        run.setSaveFunction(save.function());
+        EXPECT_EQ(run.run().text, u"已生成 39 个 PNG"_s);
+    }
+
+    // Through the real save command, with a repeated id: both are written, and they read back.
+    QTemporaryDir dir;
+    const QList<BatchRow> rows{{2, u"same"_s, u"第一行 content"_s}, {3, u"same"_s, u"https://example.com/2"_s}};
+    BatchRun run(rows, render::findSymbology(u"qrcode"), config::defaultGeneratorConfig(), dir.path());
+    const BatchOutcome outcome = run.run();
+    EXPECT_EQ(outcome.text, u"已生成 2 个 PNG"_s);
+    const QStringList expectedFiles{u"same.png"_s, u"same_2.png"_s};
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expectedFiles);
+    for (int i = 0; i < 2; ++i) {
+        QImage image(dir.filePath(expectedFiles[i]));
+        ASSERT_FALSE(image.isNull());
+        image = image.convertToFormat(QImage::Format_Grayscale8);
+        const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum, int(image.bytesPerLine()));
+        const ZXing::Result result = ZXing::ReadBarcode(view);
+        ASSERT_TRUE(result.isValid()) << expectedFiles[i].toStdString();
+        EXPECT_EQ(QString::fromStdString(result.text()), rows[i].content);
+    }
+}
