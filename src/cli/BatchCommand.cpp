@@ -1,0 +1,193 @@
+// `mazhou batch WORKBOOK -o DIR …`: one PNG per workbook row, as the batch page makes them.
+#include "cli/CliCommand.h"
+#include "cli/CliOutput.h"
+#include "cli/ConfigOptions.h"
+
+#include "batch/BatchRows.h"
+#include "batch/BatchRun.h"
+#include "host/WholeFileCommands.h"
+#include "render/ContentCheck.h"
+#include "render/SymbologyCatalog.h"
+#include "workbook/ProgramWorkbooks.h"
+#include "workbook/WorkbookReader.h"
+
+#include <QFile>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace mazhou::cli {
+
+namespace {
+
+QString usageText()
+{
+    return u"用法: mazhou batch WORKBOOK -o DIR [选项]\n"
+           "读取工作簿（.xlsx 或 .xls）第一张工作表：A 列编号作为文件名，B 列为内容，每行生成一个 PNG。\n\n"
+           "  -o, --output DIR   保存目录（默认取配置中的 outputDir）\n"
+           "  --type ID          码制（默认取配置中的 selectedSymbologyId；mazhou types 列出全部）\n"_s
+         + configOptionsHelp()
+         + u"  --skip-header      首行是表头\n"
+           "  --failures FILE    有失败行时把失败明细导出为 .xlsx 工作簿\n"
+           "  --jobs N           渲染线程数（默认为处理器核数）\n"
+           "  --dry-run          只列出各行（行号、编号、内容、校验结果，以制表符分隔；内容中的\n"
+           "                     \\、制表符和换行写作 \\\\、\\t、\\n），不生成图片\n\n"
+           "结果写在标准输出，进度写在标准错误；生成失败时退出码为 1。\n"_s;
+}
+
+struct BatchOptions {
+    QString workbook;
+    QString outputDir;
+    QString type;
+    ConfigOptions config;
+    bool skipHeader = false;
+    QString failuresFile;
+    int jobs = 0;
+    bool dryRun = false;
+};
+
+Result<BatchOptions> parseOptions(const QStringList& arguments)
+{
+    BatchOptions options;
+    for (qsizetype i = 0; i < arguments.size();) {
+        const Result<bool> tookConfig = takeConfigOption(arguments, i, options.config);
+        if (!tookConfig)
+            return fail(tookConfig.error());
+        if (*tookConfig)
+            continue;
+
+        const QString& argument = arguments[i];
+        auto value = [&]() -> Result<QString> {
+            if (i + 1 >= arguments.size())
+                return fail(argument + u" 缺少参数"_s);
+            i += 2;
+            return arguments[i - 1];
+        };
+        if (argument == u"-o"_s || argument == u"--output"_s || argument == u"--type"_s
+            || argument == u"--failures"_s || argument == u"--jobs"_s) {
+            const Result<QString> text = value();
+            if (!text)
+                return fail(text.error());
+            if (argument == u"--type"_s)
+                options.type = *text;
+            else if (argument == u"--failures"_s)
+                options.failuresFile = *text;
+            else if (argument == u"--jobs"_s) {
+                bool ok = false;
+                options.jobs = text->toInt(&ok);
+                if (!ok || options.jobs < 1 || options.jobs > 64)
+                    return fail(u"--jobs 需要 1 到 64 之间的整数"_s);
+            } else
+                options.outputDir = *text;
+            continue;
+        }
+        if (argument == u"--skip-header"_s)
+            options.skipHeader = true;
+        else if (argument == u"--dry-run"_s)
+            options.dryRun = true;
+        else if (argument.startsWith(u'-') && argument.size() > 1)
+            return fail(u"未知的选项: "_s + argument);
+        else if (options.workbook.isEmpty())
+            options.workbook = argument;
+        else
+            return fail(u"多余的参数: "_s + argument);
+        ++i;
+    }
+    if (options.workbook.isEmpty())
+        return fail(u"缺少工作簿路径"_s);
+    return options;
+}
+
+/// A cell for one line of tab-separated output.
+QString escapedField(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(u"\\"_s, u"\\\\"_s).replace(u"\t"_s, u"\\t"_s).replace(u"\n"_s, u"\\n"_s).replace(u"\r"_s, u"\\r"_s);
+    return escaped;
+}
+
+/// "\r[##########··········]  50%  5/10" on standard error.
+void showProgress(int percent, qsizetype done, qsizetype total)
+{
+    constexpr int width = 30;
+    const int filled = percent * width / 100;
+    printErr(u"\r["_s + QString(filled, u'#') + QString(width - filled, u'.') + u"] "_s
+             + QString::number(percent).rightJustified(3) + u"%  "_s + QString::number(done) + u'/' + QString::number(total)
+             + (done == total ? u"\n"_s : QString()));
+}
+
+int runBatch(const QStringList& arguments)
+{
+    if (arguments.isEmpty() || arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s)) {
+        printOut(usageText());
+        return arguments.isEmpty() ? 2 : 0;
+    }
+    const Result<BatchOptions> parsed = parseOptions(arguments);
+    if (!parsed)
+        return failWith(parsed.error() + u"\n\n"_s + usageText());
+    const BatchOptions& options = *parsed;
+
+    const Result<config::GeneratorConfig> settings = buildGeneratorConfig(options.config);
+    if (!settings)
+        return failWith(settings.error());
+    const QString typeId = options.type.isEmpty() ? settings->selectedSymbologyId : options.type;
+    if (!render::isCatalogId(typeId))
+        return failWith(u"未知的类型: "_s + typeId + u"（mazhou types 列出全部类型）"_s);
+    const render::SymbologyDef& symbology = render::findSymbology(typeId);
+
+    QFile file(options.workbook);
+    if (!file.open(QIODevice::ReadOnly))
+        return failWith(u"读取失败: 无法读取文件 "_s + options.workbook + u"（"_s + file.errorString() + u"）"_s);
+    const Result<QList<QStringList>> sheet = workbook::readWorkbookRows(file.readAll());
+    if (!sheet)
+        return failWith(u"读取失败: "_s + sheet.error());
+    const QList<batch::BatchRow> rows = batch::extractBatchRows(*sheet, options.skipHeader || settings->skipHeader);
+
+    if (options.dryRun) {
+        for (const batch::BatchRow& row : rows) {
+            printOut(QString::number(row.sourceRow) + u'\t' + escapedField(row.id) + u'\t' + escapedField(row.content) + u'\t'
+                     + render::checkContent(row.content, symbology).text + u'\n');
+        }
+        printErr(u"识别到 %1 行有效数据\n"_s.arg(rows.size()));
+        return 0;
+    }
+
+    const QString outputDir = options.outputDir.isEmpty() ? settings->outputDir : options.outputDir;
+    if (outputDir.isEmpty())
+        return failWith(u"缺少保存目录（-o DIR）"_s);
+    if (rows.isEmpty())
+        return failWith(u"没有可生成的数据：工作簿中没有编号和内容都不为空的行"_s);
+
+    batch::BatchRun run(rows, symbology, *settings, outputDir);
+    run.setJobs(options.jobs > 0 ? options.jobs : QThread::idealThreadCount());
+    int shownPercent = -1;
+    const batch::BatchOutcome outcome = run.run([&](int percent, qsizetype done, qsizetype total) {
+        if (percent != shownPercent || done == total) {
+            shownPercent = percent;
+            showProgress(percent, done, total);
+        }
+    });
+
+    int exitCode = 0;
+    if (outcome.failed()) {
+        printErr(outcome.title + u"："_s + outcome.text + u'\n');
+        exitCode = 1;
+    } else {
+        printOut(outcome.title + u"："_s + outcome.text + u'\n');
+    }
+
+    if (!options.failuresFile.isEmpty() && !outcome.failures.isEmpty()) {
+        const Result<QByteArray> bytes = workbook::failureDetailsWorkbook(outcome.failures, symbology.label);
+        const Status written = bytes ? host::writeBinaryFile(options.failuresFile, *bytes) : Status(fail(bytes.error()));
+        if (!written)
+            return failWith(u"失败明细导出失败："_s + written.error());
+        printErr(u"失败明细已导出："_s + options.failuresFile + u'\n');
+    }
+    return exitCode;
+}
+
+const bool registered = registerCommand({u"batch"_s, u"按工作簿批量生成 PNG: batch WORKBOOK -o DIR"_s, runBatch});
+
+} // namespace
+
+} // namespace mazhou::cli

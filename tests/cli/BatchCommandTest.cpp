@@ -1,0 +1,101 @@
+#include "render/ContentCheck.h"
+#include "render/SymbologyCatalog.h"
+#include "workbook/WorkbookReader.h"
+#include "workbook/WorkbookWriter.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace mazhou;
+using namespace mazhou::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString tooLong(3000, u'x'); // more than QR Code holds
+const QString tooBig = u"The amount of data is too big to be stored in a QR Code"_s;
+
+/// A small data workbook: header, two good rows and one that can't be rendered.
+QString writeDataWorkbook(const QTemporaryDir& dir)
+{
+    workbook::WorkbookSheet sheet{u"数据"_s, {{u"编号"_s, 10}, {u"内容"_s, 10}}, {}};
+    sheet.rows = {{u"good-1"_s, u"https://example.com/1"_s}, {u"bad"_s, tooLong}, {u"good-2"_s, u"第二行"_s}};
+    const QString path = dir.filePath(u"data.xlsx"_s);
+    writeFileBytes(path, workbook::writeWorkbook(sheet).value());
+    return path;
+}
+
+} // namespace
+
+TEST(BatchCommand, DryRunListsTheRowsWithTheirCheck)
+{
+    const QString gaps = fixturePath(u"workbook/gaps.xlsx"_s);
+    const CliRun run = runCli({u"batch"_s, gaps, u"--dry-run"_s, u"--skip-header"_s, u"--type"_s, u"ean13"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    const QString check = render::checkContent(u"first"_s, render::findSymbology(u"ean13")).text;
+    EXPECT_NE(check, u"可生成"_s);
+    EXPECT_EQ(run.outText(), u"2\ta-1\tfirst\t%1\n3\ta-2\tsecond\t%1\n4\ta-3\tafter the gap\t%1\n7\ta-6\tsixth\t%1\n"_s.arg(check));
+    EXPECT_EQ(run.errText(), u"识别到 4 行有效数据\n"_s);
+
+    // The first row counts as data without --skip-header, with QR Code's check.
+    const CliRun all = runCli({u"batch"_s, fixturePath(u"workbook/template.xlsx"_s), u"--dry-run"_s});
+    EXPECT_TRUE(all.outText().startsWith(u"1\t编号\t二维码内容\t可生成\n"_s)) << all.outText().toStdString();
+}
+
+TEST(BatchCommand, WritesOnePngPerRowAndTheFailureDetails)
+{
+    QTemporaryDir dir;
+    const QString data = writeDataWorkbook(dir);
+    const QString out = dir.filePath(u"out"_s);
+    const QString failures = dir.filePath(u"failures.xlsx"_s);
+    const CliRun run = runCli({u"batch"_s, data, u"-o"_s, out, u"--skip-header"_s, u"--jobs"_s, u"2"_s,
+                               u"--set"_s, u"size=300"_s, u"--failures"_s, failures});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_EQ(run.outText(), u"生成完成，存在失败项：已生成 2 个 PNG，失败 1 条，可导出失败明细\n"_s);
+    EXPECT_TRUE(run.errText().contains(u"100%  3/3"_s)) << run.errText().toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{u"good-1.png"_s, u"good-2.png"_s}));
+    EXPECT_EQ(QImage(out + u"/good-1.png"_s).width(), 300);
+
+    const auto rows = workbook::readWorkbookRows(readFileBytes(failures));
+    ASSERT_TRUE(rows.has_value()) << rows.error().toStdString();
+    const QList<QStringList> expected{{u"Excel行号"_s, u"编号"_s, u"内容"_s, u"类型"_s, u"失败原因"_s},
+                                      {u"3"_s, u"bad"_s, tooLong, u"QR Code"_s, tooBig}};
+    EXPECT_EQ(*rows, expected);
+}
+
+TEST(BatchCommand, FailsWithTheProgramsMessages)
+{
+    QTemporaryDir dir;
+    const QString data = writeDataWorkbook(dir);
+    writeFileBytes(dir.filePath(u"notes.xlsx"_s), "just text");
+    workbook::WorkbookSheet allBad{u"数据"_s, {{u"编号"_s, 10}, {u"内容"_s, 10}}, {{u"bad"_s, tooLong}}};
+    writeFileBytes(dir.filePath(u"bad.xlsx"_s), workbook::writeWorkbook(allBad).value());
+
+    struct Case {
+        QStringList arguments;
+        QString error;
+    };
+    const std::vector<Case> cases{
+        /*0*/ {{dir.filePath(u"bad.xlsx"_s), u"-o"_s, dir.filePath(u"o"_s), u"--skip-header"_s}, u"生成失败：bad: "_s + tooBig},
+        /*1*/ {{dir.filePath(u"notes.xlsx"_s), u"-o"_s, dir.filePath(u"o"_s)}, u"读取失败: 文件不是 Excel 工作簿（.xlsx 或 .xls）"_s},
+        /*2*/ {{data, u"-o"_s, dir.filePath(u"o"_s), u"--type"_s, u"nope"_s}, u"未知的类型: nope（mazhou types 列出全部类型）"_s},
+        /*3*/ {{data, u"-o"_s, dir.filePath(u"o"_s), u"--set"_s, u"sizes=3"_s}, u"未知的设置项: sizes"_s},
+        /*4*/ {{data, u"-o"_s, dir.filePath(u"o"_s), u"--set"_s, u"includeText=yes"_s}, u"设置项 includeText 需要 true 或 false"_s},
+        /*5*/ {{data, u"-o"_s, dir.filePath(u"o"_s), u"--set"_s, u"foregroundColor=red"_s}, u"设置项 foregroundColor 的值无效: red"_s},
+        /*6*/ {{data}, u"缺少保存目录（-o DIR）"_s},
+        /*7*/ {{fixturePath(u"workbook/only_column_a.xlsx"_s), u"-o"_s, dir.filePath(u"o"_s)},
+               u"没有可生成的数据：工作簿中没有编号和内容都不为空的行"_s},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const CliRun run = runCli(QStringList{u"batch"_s} + cases[c].arguments);
+        EXPECT_EQ(run.exitCode, 1) << "case " << c;
+        EXPECT_TRUE(run.errText().endsWith(cases[c].error + u'\n')) << "case " << c << ": " << run.errText().toStdString();
+    }
+    const CliRun badJobs = runCli({u"batch"_s, data, u"-o"_s, dir.filePath(u"o"_s), u"--jobs"_s, u"0"_s});
+    EXPECT_EQ(badJobs.exitCode, 1);
+    EXPECT_TRUE(badJobs.errText().startsWith(u"--jobs 需要 1 到 64 之间的整数"_s));
+}
