@@ -7,6 +7,8 @@
 
 #include <QPainter>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +61,56 @@ void paintSquareRows(QPainter& painter, const QrSymbol& symbol, const std::vecto
     }
 }
 
+// Every module of one shape, colour and turn looks the same in a cell of the same size,
+// and the grid has at most two cell widths and two heights. Each look is painted once
+// into a small stamp and then copied source over into its cells: the same picture as
+// painting every module's path, at a fraction of the cost. Shapes never leave their cell.
+class ModuleStamps {
+public:
+    ModuleStamps(ModuleShape shape, double percent)
+        : m_shape(shape), m_percent(percent) {}
+
+    const QImage& stamp(QSize cell, const QColor& color, int row, int col)
+    {
+        const int turns = m_shape == ModuleShape::Half ? ((row + col) % 4 + 4) % 4 : 0;
+        const Key key{cell.width(), cell.height(), color.rgba(), turns};
+        auto found = m_stamps.find(key);
+        if (found != m_stamps.end())
+            return found->second;
+        QImage image(cell, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawModule(painter, m_shape, QRectF(QPointF(0, 0), QSizeF(cell)), m_percent, 0, turns, color);
+        painter.end();
+        return m_stamps.emplace(key, std::move(image)).first->second;
+    }
+
+private:
+    using Key = std::tuple<int, int, QRgb, int>;
+    ModuleShape m_shape;
+    double m_percent;
+    std::map<Key, QImage> m_stamps;
+};
+
+void paintShapedModules(QPainter& painter, const QrSymbol& symbol, const std::vector<std::uint8_t>& covered,
+                        const ModuleGrid& grid, int margin, ModuleShape shape, double percent,
+                        const QColor& dark, const QColor& light)
+{
+    ModuleStamps stamps(shape, percent);
+    const int n = symbol.size;
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            if (covered[static_cast<size_t>(r * n + c)])
+                continue;
+            const QRect cell = gridBlock(grid, margin + r, margin + c, 1, 1);
+            if (cell.isEmpty())
+                continue;
+            painter.drawImage(cell.topLeft(), stamps.stamp(cell.size(), symbol.isDark(r, c) ? dark : light, r, c));
+        }
+    }
+}
+
 } // namespace
 
 Result<QrRenderResult> paintQrSymbol(const QrSymbol& symbol, const config::GeneratorConfig& config)
@@ -92,18 +144,10 @@ Result<QrRenderResult> paintQrSymbol(const QrSymbol& symbol, const config::Gener
 
     // 2. Every module outside the eyes, light ones too, row by row.
     const int n = symbol.size;
-    if (shape == ModuleShape::Square && percent == 100) {
+    if (shape == ModuleShape::Square && percent == 100)
         paintSquareRows(painter, symbol, covered, grid, margin, dark, light);
-    } else {
-        for (int r = 0; r < n; ++r) {
-            for (int c = 0; c < n; ++c) {
-                if (covered[static_cast<size_t>(r * n + c)])
-                    continue;
-                drawModule(painter, shape, gridBlock(grid, margin + r, margin + c, 1, 1), percent, r, c,
-                           symbol.isDark(r, c) ? dark : light);
-            }
-        }
-    }
+    else
+        paintShapedModules(painter, symbol, covered, grid, margin, shape, percent, dark, light);
 
     // 3. Alignment patterns, then 4. the finders: top-left, top-right, bottom-left.
     for (const GridPoint& centre : alignmentCentres(symbol.version))
