@@ -22,12 +22,14 @@ struct ZxingSide {
     std::optional<QString> readerError;  // the reader reported an error (not merely nothing found)
     std::optional<QString> crash;
 
-    // Runs a ZXing stage; a crash is retried once wanting a single symbol. Returns
+    // Runs a ZXing stage; a crash of a main pass is retried once wanting a single symbol
+    // (the DataBar passes want one already). Returns
     // whether the stage finished without error (so its inverted twin is worth running).
     bool run(DecodeStageRunner& runner, DecodeStage stage, DecodeTarget target)
     {
         StageOutcome outcome = runner.runStage(stage, target, false);
-        if (outcome.crashed)
+        const bool dataBar = stage == DecodeStage::ZxingDataBar || stage == DecodeStage::ZxingDataBarInverted;
+        if (outcome.crashed && !dataBar)
             outcome = runner.runStage(stage, target, true);
         if (outcome.crashed) {
             crash = crash.value_or(outcome.failure.value_or(decoderCrashedText()));

@@ -46,7 +46,7 @@ public:
 
 /// Reads one image through `runner` and combines the stages into the image's results:
 /// ZXing's symbols in the reader's order, then the QR detector's one symbol when it is new
-/// (its bytes read as ZXing read the same QR code, when ZXing did). A ZXing stage that
+/// (its bytes read as ZXing read the same QR code, when ZXing did). A ZXing main pass that
 /// crashes is tried once more wanting a single symbol. Fails with:
 ///  - the load failure ("图片加载失败" …), the same for every target;
 ///  - decoderCrashedText() when nothing was found and a stage crashed;

@@ -93,7 +93,7 @@ Result<QList<DecodeResult>> readZxingPass(const LuminanceImage& image, DecodeTar
     const LuminanceImage& source = options.inverted ? negative : image;
     const ZXing::ImageView view(source.pixels.data(), source.width, source.height, ZXing::ImageFormat::Lum);
     try {
-        for (const ZXing::Result& result : ZXing::ReadBarcodes(view, readerOptions(formats, options.singleSymbol))) {
+        for (const ZXing::Result& result : ZXing::ReadBarcodes(view, readerOptions(formats, options.singleSymbol || options.pass == ZxingPass::DataBar))) {
             if (!result.isValid())
                 continue;
             const QString text = resultText(result);

@@ -15,7 +15,7 @@ namespace mazhou::decode {
 /// several DataBar findings; keeping it apart protects the other symbols of the image.
 enum class ZxingPass : quint8 {
     Main,     ///< every format of the target except the DataBar family, all symbols
-    DataBar,  ///< GS1 DataBar and DataBar Expanded (targets all and barcode only)
+    DataBar,  ///< GS1 DataBar and DataBar Expanded, one symbol (targets all and barcode only)
 };
 
 struct ZxingPassOptions {
