@@ -8,24 +8,28 @@
 
 namespace mazhou::cli {
 
-/// The generator settings asked for on a command line: a configuration file and
-/// KEY=VALUE changes, applied in the order given.
+/// Applies one `--set KEY=VALUE` through the settings' own normalisation, so that it takes exactly
+/// what a settings file could hold. The value is read as the key's kind (true/false/1/0, a number,
+/// text; "@path" for the two image keys reads the picture as a data URL). A value the key cannot
+/// hold is an error; a number outside the key's range is limited, with a note on standard error.
+/// Messages: "--set 需要 KEY=VALUE 的形式: …", "未知的设置项: KEY", "设置项 KEY 需要 true 或 false: …",
+/// "设置项 KEY 需要数字: …", "设置项 KEY 的值无效: …", "请选择 PNG、JPG 或 WebP 图片", "文件读取失败: …".
+Status applyConfigOverride(config::GeneratorConfig& config, const QString& assignment);
+
+/// The defaults, then the settings file when `configFile` is not empty (as an import reads it),
+/// then each override in order. Messages: "无法读取配置文件 FILE: …", the import's own message,
+/// and those of applyConfigOverride.
+Result<config::GeneratorConfig> loadGeneratorConfig(const QString& configFile, const QStringList& overrides);
+
+/// The settings options of a command line, in the order given.
 struct ConfigOptions {
     QString configFile;
-    QStringList changes;
+    QStringList overrides;
 };
 
 /// Takes "--config FILE" or "--set KEY=VALUE" at `arguments[index]`, moving `index` past it.
 /// Returns false (and leaves `index`) for any other argument. Fails when the value is missing.
 Result<bool> takeConfigOption(const QStringList& arguments, qsizetype& index, ConfigOptions& options);
-
-/// The defaults, then the configuration file (its settings normalised, as an import does),
-/// then each change. A change names one of the 94 settings; its value is read as the setting's
-/// kind (true/false, a number, or text) and normalised like a file's value (numbers limited to
-/// their range). Messages: "无法读取文件: …", the file's own import message,
-/// "未知的设置项: KEY", "设置项 KEY 需要 true 或 false", "设置项 KEY 需要数字",
-/// "设置项 KEY 的值无效: VALUE", "--set 需要 KEY=VALUE 形式: …".
-Result<config::GeneratorConfig> buildGeneratorConfig(const ConfigOptions& options);
 
 /// The help lines of the two options.
 QString configOptionsHelp();

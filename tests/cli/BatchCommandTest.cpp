@@ -84,7 +84,7 @@ TEST(BatchCommand, FailsWithTheProgramsMessages)
         /*1*/ {{dir.filePath(u"notes.xlsx"_s), u"-o"_s, dir.filePath(u"o"_s)}, u"读取失败: 文件不是 Excel 工作簿（.xlsx 或 .xls）"_s},
         /*2*/ {{data, u"-o"_s, dir.filePath(u"o"_s), u"--type"_s, u"nope"_s}, u"未知的类型: nope（mazhou types 列出全部类型）"_s},
         /*3*/ {{data, u"-o"_s, dir.filePath(u"o"_s), u"--set"_s, u"sizes=3"_s}, u"未知的设置项: sizes"_s},
-        /*4*/ {{data, u"-o"_s, dir.filePath(u"o"_s), u"--set"_s, u"includeText=yes"_s}, u"设置项 includeText 需要 true 或 false"_s},
+        /*4*/ {{data, u"-o"_s, dir.filePath(u"o"_s), u"--set"_s, u"includeText=yes"_s}, u"设置项 includeText 需要 true 或 false: yes"_s},
         /*5*/ {{data, u"-o"_s, dir.filePath(u"o"_s), u"--set"_s, u"foregroundColor=red"_s}, u"设置项 foregroundColor 的值无效: red"_s},
         /*6*/ {{data}, u"缺少保存目录（-o DIR）"_s},
         /*7*/ {{fixturePath(u"workbook/only_column_a.xlsx"_s), u"-o"_s, dir.filePath(u"o"_s)},
