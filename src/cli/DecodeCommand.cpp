@@ -6,6 +6,8 @@
 #include "decode/DecodeRules.h"
 #include "decode/Decoding.h"
 #include "host/ImageFileCommands.h"
+#include "host/WholeFileCommands.h"
+#include "workbook/ProgramWorkbooks.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -176,9 +178,6 @@ int runDecode(const QStringList& arguments)
         return 2;
     }
     const Options& options = *parsed;
-    if (!options.workbook.isEmpty())
-        return failWith(u"导出 Excel 工作簿 (--xlsx) 尚未实现"_s);
-
     warnAboutSkippedPaths(options.paths);
     const Result<QStringList> paths = host::resolveImagePaths(options.paths, options.recursive);
     if (!paths)
@@ -188,6 +187,7 @@ int runDecode(const QStringList& arguments)
 
     ProgressLine progress(paths->size());
     QJsonArray jsonRows;
+    QList<decode::RawDecodeResult> workbookRows; // kept only for --xlsx
     qsizetype found = 0;
     qsizetype without = 0;
     QString runFailure;
@@ -225,6 +225,8 @@ int runDecode(const QStringList& arguments)
 
         for (const decode::RawDecodeResult& row : rows) {
             (row.error ? without : found) += 1;
+            if (!options.workbook.isEmpty())
+                workbookRows.append(row);
             if (options.json)
                 jsonRows.append(jsonRow(row));
             else
@@ -237,6 +239,13 @@ int runDecode(const QStringList& arguments)
         printOut(QString::fromUtf8(QJsonDocument(jsonRows).toJson(QJsonDocument::Indented)));
     if (paths->size() > 1)
         printErr(u"%1 张图片：识别到 %2 个码，%3 张图片未识别\n"_s.arg(paths->size()).arg(found).arg(without));
+    if (!options.workbook.isEmpty()) {
+        const Result<QByteArray> bytes = workbook::decodeResultsWorkbook(workbookRows);
+        const Status written = bytes ? host::writeBinaryFile(options.workbook, *bytes) : Status(fail(bytes.error()));
+        if (!written)
+            return failWith(u"导出失败: "_s + written.error());
+        printErr(u"解码结果已导出: "_s + options.workbook + u'\n');
+    }
     return 0;
 }
 

@@ -90,7 +90,7 @@ TEST_F(DecodeCommand, UsageErrorsAndSkippedPaths)
         /*0*/ {{u"decode"_s}, 2, u"缺少要读取的图片或文件夹"_s},
         /*1*/ {{u"decode"_s, u"--target"_s, u"pdf"_s, u"x.png"_s}, 2, u"--target 只能是 all、qrcode 或 barcode"_s},
         /*2*/ {{u"decode"_s, u"--bogus"_s, u"x.png"_s}, 2, u"未知选项: --bogus"_s},
-        /*3*/ {{u"decode"_s, u"--xlsx"_s, u"out.xlsx"_s, u"x.png"_s}, 1, u"尚未实现"_s},
+        /*3*/ {{u"decode"_s, u"x.png"_s, u"--xlsx"_s}, 2, u"--xlsx 缺少参数值"_s},
         /*4*/ {{u"decode"_s, u"/nonexistent/y.png"_s}, 0, u"跳过: /nonexistent/y.png 不存在"_s},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {

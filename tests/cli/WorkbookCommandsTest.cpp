@@ -1,3 +1,4 @@
+// mazhou batch and mazhou decode --xlsx: the command-line faces of the workbook module.
 #include "render/ContentCheck.h"
 #include "render/SymbologyCatalog.h"
 #include "workbook/WorkbookReader.h"
@@ -9,6 +10,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+// Readable failure messages for Qt texts.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 using namespace mazhou;
 using namespace mazhou::test;
@@ -98,4 +102,33 @@ TEST(BatchCommand, FailsWithTheProgramsMessages)
     const CliRun badJobs = runCli({u"batch"_s, data, u"-o"_s, dir.filePath(u"o"_s), u"--jobs"_s, u"0"_s});
     EXPECT_EQ(badJobs.exitCode, 1);
     EXPECT_TRUE(badJobs.errText().startsWith(u"--jobs 需要 1 到 64 之间的整数"_s));
+}
+
+TEST(DecodeCommandWorkbook, ExportsOneRowPerResult)
+{
+    QTemporaryDir dir;
+    const QString images = dir.filePath(u"images"_s);
+    QDir().mkpath(images);
+    const CliRun generated = runCli({u"generate"_s, u"-o"_s, images + u"/a.png"_s, u"decoded content"_s});
+    ASSERT_EQ(generated.exitCode, 0) << generated.errText().toStdString();
+    QImage blank(64, 64, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    ASSERT_TRUE(blank.save(images + u"/b.png"_s));
+
+    const QString results = dir.filePath(u"results.xlsx"_s);
+    const CliRun run = runCli({u"decode"_s, u"--target"_s, u"qrcode"_s, u"--xlsx"_s, results, images});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().contains(u"解码结果已导出: "_s + results)) << run.errText().toStdString();
+
+    const auto rows = workbook::readWorkbookRows(readFileBytes(results));
+    ASSERT_TRUE(rows.has_value()) << rows.error().toStdString();
+    // The unreadable image keeps only its file name: the error text is not exported.
+    const QList<QStringList> expected{{u"文件名"_s, u"二维码内容"_s, u"二维码类型"_s},
+                                      {u"a"_s, u"decoded content"_s, u"qrcode"_s},
+                                      {u"b"_s}};
+    EXPECT_EQ(*rows, expected);
+
+    const CliRun unwritable = runCli({u"decode"_s, u"--xlsx"_s, images + u"/a.png/x.xlsx"_s, images + u"/a.png"_s});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_TRUE(unwritable.errText().contains(u"导出失败: "_s)) << unwritable.errText().toStdString();
 }
