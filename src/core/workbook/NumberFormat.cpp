@@ -443,8 +443,9 @@ QString renderNumber(double magnitude, const Section& section)
     const QList<Token>& tokens = section.tokens;
 
     for (qsizetype i = 0; i < tokens.size(); ++i) {
+        // Beyond 15 digits a fraction has nothing left to show.
         if (tokens[i].kind == TokenKind::Slash)
-            return renderFraction(magnitude, tokens, i);
+            return magnitude < 1e15 ? renderFraction(magnitude, tokens, i) : formatGeneral(magnitude);
     }
 
     // Locate the parts: integer placeholders, the point, fraction placeholders, the exponent.
@@ -486,6 +487,8 @@ QString renderNumber(double magnitude, const Section& section)
     }
 
     double value = magnitude * std::pow(100.0, percents) / std::pow(1000.0, scaling);
+    if (!std::isfinite(value))
+        return u"#NUM!"_s;
     if (!hasDigits) {
         // Only literals (and maybe General): the value appears where General stands.
         QString text;

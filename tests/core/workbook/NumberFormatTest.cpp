@@ -1,5 +1,6 @@
 #include "workbook/NumberFormat.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace mazhou::workbook;
@@ -128,4 +129,21 @@ TEST(NumberFormat, TextSectionsAndDateDetection)
     EXPECT_FALSE(isDateFormat(u"\"day\"0"_s));
     EXPECT_FALSE(isDateFormat(u"General"_s));
     EXPECT_FALSE(isDateFormat(u"[Red]#,##0"_s));
+}
+
+TEST(NumberFormat, OddCodesAndValuesGiveTextWithoutFailing)
+{
+    // Format codes come from the workbook: whatever they hold, a cell still gets a text.
+    const QStringList codes{u""_s, u";;;"_s, u"["_s, u"\""_s, u"\\"_s, u"_"_s, u"*"_s, u"0,,,,,,,,,,,,,,,,"_s,
+                            QString(300, u'%'), u"# ?/?"_s, u"?/99999999999999999999999"_s, u"[h]:mm:ss.000"_s,
+                            u"0.0E+0"_s, u"#,##0.00000000000000000000000000000"_s, u"[>1e400]0;0"_s, u"yyyy;@;@;@;@"_s,
+                            u"[$]0"_s, u"00000000000000000000000000000000000000000000000000"_s};
+    const std::vector<double> values{0, -0.0, 1e300, -1e300, 1e-300, 5e-324, 2958465.99999, 1e10, -1, 0.5};
+    for (const QString& code : codes) {
+        for (double value : values)
+            EXPECT_NO_THROW(formatNumber(value, code)) << code.toStdString() << " " << value;
+        EXPECT_NO_THROW(formatText(u"x"_s, code));
+    }
+    EXPECT_EQ(formatNumber(2, QString(300, u'%')), u"#NUM!"_s);
+    EXPECT_EQ(formatNumber(1e300, u"# ?/?"_s), u"1E+300"_s);
 }
