@@ -135,13 +135,17 @@ int runBatch(const QStringList& arguments)
         return failWith(u"未知的类型: "_s + typeId + u"（mazhou types 列出全部类型）"_s);
     const render::SymbologyDef& symbology = render::findSymbology(typeId);
 
-    QFile file(options.workbook);
-    if (!file.open(QIODevice::ReadOnly))
-        return failWith(u"读取失败: 无法读取文件 "_s + options.workbook + u"（"_s + file.errorString() + u"）"_s);
-    const Result<QList<QStringList>> sheet = workbook::readWorkbookRows(file.readAll());
-    if (!sheet)
-        return failWith(u"读取失败: "_s + sheet.error());
-    const QList<batch::BatchRow> rows = batch::extractBatchRows(*sheet, options.skipHeader || settings->skipHeader);
+    // The file and its sheet are let go once the rows are taken: only the rows stay for the run.
+    QList<batch::BatchRow> rows;
+    {
+        QFile file(options.workbook);
+        if (!file.open(QIODevice::ReadOnly))
+            return failWith(u"读取失败: 无法读取文件 "_s + options.workbook + u"（"_s + file.errorString() + u"）"_s);
+        const Result<QList<QStringList>> sheet = workbook::readWorkbookRows(file.readAll());
+        if (!sheet)
+            return failWith(u"读取失败: "_s + sheet.error());
+        rows = batch::extractBatchRows(*sheet, options.skipHeader || settings->skipHeader);
+    }
 
     if (options.dryRun) {
         for (const batch::BatchRow& row : rows) {

@@ -1,5 +1,6 @@
 #include "workbook/XlsReader.h"
 
+#include "workbook/BiffNumbers.h"
 #include "workbook/NumberFormat.h"
 #include "workbook/SheetGrid.h"
 
@@ -83,6 +84,16 @@ Result<QList<QStringList>> readXlsRows(const QByteArray& bytes)
             if (freexl_get_cell_value(xls.handle, row, column, &cell) != FREEXL_OK)
                 return fail(kDamaged);
             grid.setText(int(row), int(column), cellText(cell));
+        }
+    }
+
+    // Number cells again, now with their own number formats (and formula results, booleans and
+    // errors, which the general reader leaves out) when the
+    // workbook stream can be followed; otherwise the values above stand.
+    if (const Result<BiffNumbers> numbers = readBiffNumbers(bytes)) {
+        for (const BiffNumberCell& cell : numbers->cells) {
+            if (cell.row < int(rows) && cell.column < int(columns))
+                grid.setText(cell.row, cell.column, cell.displayText(numbers->dateSystem));
         }
     }
     return grid.rows();

@@ -9,9 +9,10 @@
 namespace mazhou::workbook {
 
 /// Reads the first sheet of an Excel 97-2003 workbook (BIFF in an OLE2 container) held in `bytes`
-/// into rows of display texts. Numbers show in the General format, except dates and times,
-/// which show as "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" or "hh:mm:ss" (the .xls reader does not
-/// expose the other number formats). A workbook without sheets gives no rows.
+/// into rows of display texts. Number cells show under their own number formats (read from the
+/// BIFF8 records beside the general reader); where those records can't be followed (BIFF5 and
+/// older), numbers show in the General format and dates as "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" or
+/// "hh:mm:ss". A workbook without sheets gives no rows.
 /// Messages: "工作簿受密码保护，无法读取", "工作簿已损坏，无法读取（.xls）".
 Result<QList<QStringList>> readXlsRows(const QByteArray& bytes);
 

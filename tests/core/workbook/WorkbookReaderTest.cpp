@@ -71,8 +71,12 @@ TEST(WorkbookReader, ReadsTheFirstSheetAsDisplayTexts)
 
 TEST(WorkbookReader, OldFormatGivesTheSameRowsAsTheNewOne)
 {
-    // mixed.xls is LibreOffice's copy of mixed.xlsx.
-    EXPECT_EQ(readFixture(u"mixed.xls"_s), readFixture(u"mixed.xlsx"_s));
+    // Each .xls is LibreOffice's copy of the .xlsx of the same name: number formats and the
+    // 1904 date system included.
+    for (const QString& name : {u"mixed"_s, u"formats"_s, u"date1904"_s}) {
+        const Rows fromXls = readFixture(name + u".xls"_s);
+        EXPECT_EQ(fromXls, readFixture(name + u".xlsx"_s)) << name.toStdString() << " read:\n" << show(fromXls);
+    }
 }
 
 TEST(WorkbookReader, OurTemplateReadsBack)
@@ -117,4 +121,24 @@ TEST(WorkbookReader, RefusesWhatIsNoReadableWorkbook)
     corrupted[sheetData] = char(corrupted[sheetData] ^ 0x5A);
     const auto rows = readWorkbookRows(corrupted);
     EXPECT_FALSE(rows.has_value());
+}
+
+TEST(WorkbookReader, DamagedBytesNeverCrashTheReaders)
+{
+    // Seeded byte flips through both containers: each read ends with rows or a message.
+    for (const QString& name : {u"formats.xls"_s, u"formats.xlsx"_s, u"handmade.xlsx"_s}) {
+        const QByteArray original = readFileBytes(fixturePath(u"workbook/"_s + name));
+        quint32 state = 12345;
+        auto next = [&state] { state = state * 1664525u + 1013904223u; return state >> 8; };
+        for (int round = 0; round < 150; ++round) {
+            QByteArray damaged = original;
+            for (int flip = 0; flip < 1 + round % 4; ++flip) {
+                const qsizetype at = qsizetype(next() % quint32(damaged.size()));
+                damaged[at] = char(next() & 0xFF);
+            }
+            const auto rows = readWorkbookRows(damaged);
+            if (!rows)
+                EXPECT_FALSE(rows.error().isEmpty());
+        }
+    }
 }
