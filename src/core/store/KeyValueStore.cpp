@@ -82,6 +82,7 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::open(const QString& databa
             const bool ready = access == Access::ReadOnly
                 ? query.exec(u"SELECT count(*) FROM kv"_s)
                 : query.exec(u"PRAGMA journal_mode=WAL"_s) && query.exec(u"PRAGMA synchronous=NORMAL"_s)
+                    && query.exec(u"PRAGMA mmap_size=268435456"_s)
                     && query.exec(u"CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT)"_s);
             if (!ready)
                 failure = describe(query.lastError());
@@ -94,16 +95,33 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::open(const QString& databa
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(name, databasePath));
 }
 
-Result<std::optional<QString>> KeyValueStore::read(const QString& key) const
+Result<std::optional<QVariant>> KeyValueStore::readValue(const QString& statement, const QString& key) const
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    query.prepare(u"SELECT value FROM kv WHERE key = ?"_s);
+    query.prepare(statement);
     query.addBindValue(key);
     if (!query.exec())
         return fail(u"数据读取失败："_s + describe(query.lastError()));
     if (!query.next())
-        return std::optional<QString>();
-    return std::optional<QString>(query.value(0).toString());
+        return std::optional<QVariant>();
+    return std::optional<QVariant>(query.value(0));
+}
+
+Result<std::optional<QString>> KeyValueStore::read(const QString& key) const
+{
+    const Result<std::optional<QVariant>> value = readValue(u"SELECT value FROM kv WHERE key = ?"_s, key);
+    if (!value)
+        return fail(value.error());
+    return value->has_value() ? std::optional<QString>((*value)->toString()) : std::nullopt;
+}
+
+Result<std::optional<QByteArray>> KeyValueStore::readUtf8(const QString& key) const
+{
+    // The text's own bytes: the database holds UTF-8, so no conversion happens.
+    const Result<std::optional<QVariant>> value = readValue(u"SELECT CAST(value AS BLOB) FROM kv WHERE key = ?"_s, key);
+    if (!value)
+        return fail(value.error());
+    return value->has_value() ? std::optional<QByteArray>((*value)->toByteArray()) : std::nullopt;
 }
 
 Status KeyValueStore::write(const QString& key, const QString& value)
@@ -113,12 +131,18 @@ Status KeyValueStore::write(const QString& key, const QString& value)
                             {key, value});
 }
 
+Status KeyValueStore::writeUtf8(const QString& key, const QByteArray& value)
+{
+    // Bound as text; measured faster for lists of a few megabytes than binding the bytes and casting.
+    return write(key, QString::fromUtf8(value));
+}
+
 Status KeyValueStore::remove(const QString& key)
 {
     return runInTransaction(u"DELETE FROM kv WHERE key = ?"_s, {key});
 }
 
-Status KeyValueStore::runInTransaction(const QString& statement, const QStringList& values)
+Status KeyValueStore::runInTransaction(const QString& statement, const QVariantList& values)
 {
     QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
     const QString writeFailed = u"数据写入失败："_s;
@@ -126,7 +150,7 @@ Status KeyValueStore::runInTransaction(const QString& statement, const QStringLi
         return fail(writeFailed + describe(database.lastError()));
     QSqlQuery query(database);
     query.prepare(statement);
-    for (const QString& value : values)
+    for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec()) {
         const QString reason = describe(query.lastError());

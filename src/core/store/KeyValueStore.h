@@ -3,6 +3,7 @@
 #include "common/Result.h"
 
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <optional>
 
@@ -42,9 +43,15 @@ public:
     /// The value of `key`, or nullopt when the key is absent. Fails with "数据读取失败：…".
     Result<std::optional<QString>> read(const QString& key) const;
 
+    /// The same as UTF-8 bytes, without converting the text (for large JSON values).
+    Result<std::optional<QByteArray>> readUtf8(const QString& key) const;
+
     /// Sets `key` to `value` in one transaction. Fails with "数据写入失败：…",
     /// and the earlier value stays.
     Status write(const QString& key, const QString& value);
+
+    /// The same with the text given as UTF-8 bytes; it is stored as text.
+    Status writeUtf8(const QString& key, const QByteArray& value);
 
     /// Deletes `key` (nothing when absent). Fails with "数据写入失败：…".
     Status remove(const QString& key);
@@ -53,7 +60,8 @@ public:
 
 private:
     KeyValueStore(QString connectionName, QString databasePath);
-    Status runInTransaction(const QString& statement, const QStringList& values);
+    Status runInTransaction(const QString& statement, const QVariantList& values);
+    Result<std::optional<QVariant>> readValue(const QString& statement, const QString& key) const;
 
     QString m_connectionName;
     QString m_databasePath;

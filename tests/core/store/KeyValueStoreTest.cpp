@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtConcurrent>
@@ -68,6 +70,32 @@ TEST(KeyValueStore, WritesReadsAndRemovesAcrossReopening)
     EXPECT_EQ(reopened->read(u"gone"_s).value(), std::nullopt);
     // A read-only store refuses writes and keeps the value.
     EXPECT_FALSE(reopened->write(u"empty"_s, u"x"_s).has_value());
+}
+
+TEST(KeyValueStore, Utf8ValuesAreStoredAsText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"text.sqlite"_s);
+    {
+        auto store = openStore(path);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->writeUtf8(u"bytes"_s, u"码舟 ✓ \U0001F600"_s.toUtf8()).has_value());
+        ASSERT_TRUE(store->write(u"text"_s, u"第二"_s).has_value());
+        EXPECT_EQ(store->read(u"bytes"_s).value(), std::optional(u"码舟 ✓ \U0001F600"_s));
+        EXPECT_EQ(store->readUtf8(u"text"_s).value(), std::optional(u"第二"_s.toUtf8()));
+    }
+    // Another reader of the file sees text values, as the table declares.
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"raw-reader"_s);
+        database.setDatabaseName(path);
+        ASSERT_TRUE(database.open());
+        QSqlQuery query(u"SELECT key, typeof(value) FROM kv ORDER BY key"_s, database);
+        QStringList types;
+        while (query.next())
+            types << query.value(0).toString() + u'=' + query.value(1).toString();
+        EXPECT_EQ(types, QStringList({u"bytes=text"_s, u"text=text"_s}));
+    }
+    QSqlDatabase::removeDatabase(u"raw-reader"_s);
 }
 
 TEST(KeyValueStore, OpeningFailures)
