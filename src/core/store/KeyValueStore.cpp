@@ -1,7 +1,9 @@
 #include "store/KeyValueStore.h"
 
 #include <QAtomicInteger>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -35,6 +37,41 @@ void dropConnection(const QString& name)
             database.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+/// True when the file at `path` exists and is not a sound SQLite database: a
+/// foreign header, or a database whose quick check fails.
+bool isDamagedDatabase(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(16);
+    file.close();
+    if (header.isEmpty())
+        return false; // an empty file becomes a database when opened
+    if (header != QByteArray("SQLite format 3", 16))
+        return true;
+
+    const QString name = uniqueConnectionName();
+    bool damaged = false;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        database.setDatabaseName(path);
+        database.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"_s);
+        if (database.open()) {
+            QSqlQuery query(database);
+            if (query.exec(u"PRAGMA quick_check"_s)) {
+                damaged = !query.next() || query.value(0).toString() != u"ok"_s;
+            } else {
+                // SQLITE_CORRUPT (11) or SQLITE_NOTADB (26); a busy or locked file is not damage.
+                const QString code = query.lastError().nativeErrorCode();
+                damaged = code == u"11"_s || code == u"26"_s;
+            }
+        }
+    }
+    dropConnection(name);
+    return damaged;
 }
 
 } // namespace
@@ -93,6 +130,31 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::open(const QString& databa
         return fail(openFailed + failure);
     }
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(name, databasePath));
+}
+
+Result<KeyValueStore::Opened> KeyValueStore::openSettingDamagedAside(const QString& databasePath)
+{
+    Result<std::unique_ptr<KeyValueStore>> store = open(databasePath);
+    if (store)
+        return Opened{std::move(*store), {}};
+    if (!isDamagedDatabase(databasePath))
+        return fail(store.error());
+
+    // A name no earlier copy has, so no set-aside file is ever replaced.
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmss"_s);
+    QString setAside = databasePath + u".damaged-"_s + stamp;
+    for (int n = 2; QFileInfo::exists(setAside); ++n)
+        setAside = databasePath + u".damaged-"_s + stamp + u'-' + QString::number(n);
+    if (!QFile::rename(databasePath, setAside))
+        return fail(store.error());
+    for (const QString& suffix : {u"-wal"_s, u"-shm"_s, u"-journal"_s}) {
+        if (QFileInfo::exists(databasePath + suffix))
+            QFile::rename(databasePath + suffix, setAside + suffix);
+    }
+    store = open(databasePath);
+    if (!store)
+        return fail(store.error());
+    return Opened{std::move(*store), setAside};
 }
 
 Result<std::optional<QVariant>> KeyValueStore::readValue(const QString& statement, const QString& key) const

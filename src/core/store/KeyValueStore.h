@@ -32,6 +32,20 @@ public:
     /// file cannot be opened or is not a database (ReadOnly: also when missing).
     static Result<std::unique_ptr<KeyValueStore>> open(const QString& databasePath, Access access = Access::ReadWrite);
 
+    /// What `openSettingDamagedAside` found.
+    struct Opened {
+        std::unique_ptr<KeyValueStore> store;
+        QString setAsidePath; // where a damaged file was moved, or empty
+    };
+
+    /// Opens the program's database for reading and writing. A file that is not
+    /// a database, or one SQLite finds damaged, is renamed to
+    /// "<name>.damaged-<UTC yyyyMMdd-HHmmss>[-N]" (with its journal files) and a fresh
+    /// database is created, so the program can keep its settings again and the
+    /// old file stays for recovery. Fails as `open` for any other cause (a locked
+    /// or unreadable file, a folder that cannot be created).
+    static Result<Opened> openSettingDamagedAside(const QString& databasePath);
+
     /// The database of this user: `$MAZHOU_DATA_DIR/mazhou.sqlite` when that
     /// variable is set, else `mazhou.sqlite` in QStandardPaths::AppDataLocation.
     static QString defaultDatabasePath();

@@ -114,6 +114,36 @@ TEST(KeyValueStore, OpeningFailures)
     EXPECT_EQ(test::readFileBytes(foreign), QByteArray(4096, 'z')); // left as it was
 }
 
+TEST(KeyValueStore, ADamagedFileIsSetAsideNotLost)
+{
+    QTemporaryDir dir;
+    const QString foreign = dir.filePath(u"foreign.sqlite"_s);
+    test::writeFileBytes(foreign, QByteArray(4096, 'z'));
+    Result<KeyValueStore::Opened> opened = KeyValueStore::openSettingDamagedAside(foreign);
+    ASSERT_TRUE(opened.has_value()) << qPrintable(opened ? QString() : opened.error());
+    EXPECT_TRUE(opened->setAsidePath.startsWith(foreign + u".damaged-"_s));
+    EXPECT_EQ(test::readFileBytes(opened->setAsidePath), QByteArray(4096, 'z'));
+    EXPECT_TRUE(opened->store->write(u"k"_s, u"v"_s).has_value());
+
+    // A sound database opens as it is.
+    opened->store.reset();
+    Result<KeyValueStore::Opened> again = KeyValueStore::openSettingDamagedAside(foreign);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_TRUE(again->setAsidePath.isEmpty());
+    EXPECT_EQ(again->store->read(u"k"_s).value(), std::optional(u"v"_s));
+
+    // A database whose pages were overwritten is set aside too.
+    again->store.reset();
+    QByteArray bytes = test::readFileBytes(foreign);
+    ASSERT_GT(bytes.size(), 4096);
+    bytes.replace(100, bytes.size() - 100, QByteArray(bytes.size() - 100, '\xff'));
+    test::writeFileBytes(foreign, bytes);
+    Result<KeyValueStore::Opened> damaged = KeyValueStore::openSettingDamagedAside(foreign);
+    ASSERT_TRUE(damaged.has_value()) << qPrintable(damaged ? QString() : damaged.error());
+    EXPECT_FALSE(damaged->setAsidePath.isEmpty());
+    EXPECT_EQ(damaged->store->read(u"k"_s).value(), std::nullopt);
+}
+
 TEST(KeyValueStore, DataDirectoryFromTheEnvironment)
 {
     qputenv("MAZHOU_DATA_DIR", "/srv/mazhou-data");
