@@ -3,7 +3,10 @@
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +42,13 @@ int main(int argc, char** argv)
     using namespace mazhou::cli;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless servers often have no runtime folder; Qt would warn about it on every run.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/mazhou-runtime-" + QByteArray::number(getuid());
+        QDir().mkpath(QString::fromLocal8Bit(runtime));
+        QFile::setPermissions(QString::fromLocal8Bit(runtime), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    }
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"mazhou"_s);
     QGuiApplication::setApplicationVersion(QStringLiteral(MAZHOU_VERSION));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <type_traits>
 #include <QString>
 
 namespace mazhou {
@@ -16,6 +17,16 @@ using Status = std::expected<void, QString>;
 inline std::unexpected<QString> fail(QString message)
 {
     return std::unexpected<QString>(std::move(message));
+}
+
+/// `transform` of the value branch (GCC 12's std::expected has no monadic operations yet).
+template <typename T, typename Function>
+auto mapResult(const Result<T>& result, Function&& function)
+    -> Result<std::invoke_result_t<Function, const T&>>
+{
+    if (!result)
+        return std::unexpected<QString>(result.error());
+    return function(*result);
 }
 
 } // namespace mazhou

@@ -1,0 +1,41 @@
+#include "config/ConfigFile.h"
+
+#include "config/GeneratorConfigJson.h"
+
+using namespace Qt::StringLiterals;
+
+namespace mazhou::config {
+
+QString isoUtcTimestamp(const QDateTime& time)
+{
+    return time.toUTC().toString(Qt::ISODateWithMs);
+}
+
+QByteArray configFileText(const GeneratorConfig& config, const QDateTime& exportedAt)
+{
+    OrderedJson envelope = OrderedJson::object();
+    envelope.insert(u"version"_s, 1);
+    envelope.insert(u"exportedAt"_s, isoUtcTimestamp(exportedAt));
+    envelope.insert(u"config"_s, generatorConfigToJson(config));
+    return envelope.toJson(OrderedJson::Layout::Indented);
+}
+
+Result<GeneratorConfig> readConfigFileText(const QByteArray& text, const GeneratorConfig& base)
+{
+    const Result<QJsonValue> value = parseJsonText(text);
+    if (!value)
+        return fail(value.error());
+    return normalizeGeneratorConfig(*value, base);
+}
+
+QString configFileProposedName()
+{
+    return u"码舟配置.json"_s;
+}
+
+QString configFileFilterName()
+{
+    return u"JSON 配置"_s;
+}
+
+} // namespace mazhou::config

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "common/Result.h"
+#include "config/GeneratorConfig.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+namespace mazhou::config {
+
+/// The configuration file ("导出配置" / "导入配置"): UTF-8 JSON, indented by two
+/// spaces, one object {version: 1, exportedAt: "<UTC, milliseconds, Z>", config:
+/// {the 94 keys in the record's order}}.
+QByteArray configFileText(const GeneratorConfig& config, const QDateTime& exportedAt);
+
+/// Reads a configuration file's text against `base` (the current settings):
+/// the envelope or a bare settings object; `version` and `exportedAt` are not
+/// looked at; keys the file lacks or holds wrongly keep the base's values (see
+/// normalizeGeneratorConfig). Fails with the JSON reader's message for text that
+/// is not JSON, or "配置文件格式无效" for JSON that is not an object.
+Result<GeneratorConfig> readConfigFileText(const QByteArray& text, const GeneratorConfig& base);
+
+/// An ISO 8601 UTC text with milliseconds and the suffix Z ("2026-01-05T03:04:05.006Z").
+QString isoUtcTimestamp(const QDateTime& time);
+
+/// The proposed file name and the dialog texts of export and import.
+QString configFileProposedName();   // "码舟配置.json"
+QString configFileFilterName();     // "JSON 配置" (extension json)
+
+} // namespace mazhou::config

@@ -1,0 +1,123 @@
+#include "host/FileNames.h"
+
+#include <QStringList>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace mazhou::host {
+
+namespace {
+
+constexpr qsizetype kMaxNameLength = 120;
+
+bool isForbiddenInName(char32_t c)
+{
+    if (c <= 0x1F || (c >= 0x7F && c <= 0x9F))
+        return true;
+    switch (c) {
+    case U'"': case U'*': case U'/': case U':': case U'<':
+    case U'>': case U'?': case U'\\': case U'|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isReservedDeviceName(const QString& name)
+{
+    static const std::array<QString, 4> plain{u"CON"_s, u"PRN"_s, u"AUX"_s, u"NUL"_s};
+    // ASCII letter case only: toUpper of a non-ASCII letter must not make a match.
+    QString upper;
+    for (QChar c : name)
+        upper += (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 32) : c;
+    if (std::find(plain.begin(), plain.end(), upper) != plain.end())
+        return true;
+    return upper.size() == 4 && (upper.startsWith(u"COM"_s) || upper.startsWith(u"LPT"_s))
+        && upper[3] >= u'1' && upper[3] <= u'9';
+}
+
+// Unicode White_Space, the set a file name is trimmed by.
+bool isUnicodeWhiteSpace(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680
+        || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F
+        || c == 0x205F || c == 0x3000;
+}
+
+} // namespace
+
+QString sanitizeFileName(const QString& name)
+{
+    // 1. Control characters and the nine forbidden characters become "_".
+    QList<char32_t> chars;
+    for (char32_t c : name.toUcs4())
+        chars.append(isForbiddenInName(c) ? U'_' : c);
+
+    // 2. White space at both ends, then 3. dots at both ends.
+    auto trim = [&chars](auto&& drop) {
+        qsizetype begin = 0;
+        qsizetype end = chars.size();
+        while (begin < end && drop(chars[begin]))
+            ++begin;
+        while (end > begin && drop(chars[end - 1]))
+            --end;
+        chars = chars.mid(begin, end - begin);
+    };
+    trim(isUnicodeWhiteSpace);
+    trim([](char32_t c) { return c == U'.'; });
+
+    // 4. Nothing left.
+    if (chars.isEmpty())
+        return u"untitled"_s;
+
+    QString result = QString::fromUcs4(chars.constData(), chars.size());
+    // 5. Reserved device names.
+    if (isReservedDeviceName(result)) {
+        result += u'_';
+        chars.append(U'_');
+    }
+    // 6. At most 120 code points.
+    if (chars.size() > kMaxNameLength)
+        result = QString::fromUcs4(chars.constData(), kMaxNameLength);
+    return result;
+}
+
+QString lastPathComponent(const QString& path)
+{
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
+        trimmed.chop(1);
+    const QString last = trimmed.mid(trimmed.lastIndexOf(u'/') + 1);
+    if (last == u"."_s || last == u".."_s)
+        return {};
+    return last;
+}
+
+QString fileStemOf(const QString& path)
+{
+    const QString name = lastPathComponent(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString stem = dot <= 0 ? name : name.left(dot);
+    if (stem.isEmpty() || stem.contains(QChar::ReplacementCharacter) || stem.trimmed().isEmpty())
+        return u"untitled"_s;
+    return stem;
+}
+
+bool isImagePath(const QString& path)
+{
+    static const QStringList extensions{u"png"_s, u"jpg"_s, u"jpeg"_s, u"webp"_s, u"bmp"_s, u"gif"_s};
+    const QString name = lastPathComponent(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QString extension = name.mid(dot + 1);
+    return !extension.contains(QChar::ReplacementCharacter) && extensions.contains(extension.toLower());
+}
+
+QByteArray pathSortKey(const QString& path)
+{
+    return path.toLower().toUtf8();
+}
+
+} // namespace mazhou::host
