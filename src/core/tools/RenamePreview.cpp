@@ -149,9 +149,4 @@ ToolNotice renameOutcomeNotice(const QList<host::RenameResult>& results)
             u"成功 %1 个，失败 %2 个"_s.arg(succeeded).arg(failed)};
 }
 
-ToolNotice renameFailureNotice(const QString& error)
-{
-    return {NoticeTone::Error, u"改名失败"_s, error};
-}
-
 } // namespace mazhou::tools

@@ -59,7 +59,4 @@ std::optional<ToolNotice> renameRunBlocker(const QList<RenamePreviewItem>& previ
 /// The notice after a run: "改名完成" (or "改名完成，存在失败项") with "成功 n 个，失败 m 个".
 ToolNotice renameOutcomeNotice(const QList<host::RenameResult>& results);
 
-/// The notice when the rename call as a whole failed.
-ToolNotice renameFailureNotice(const QString& error);
-
 } // namespace mazhou::tools

@@ -1,0 +1,133 @@
+#include "tools/ImageRun.h"
+
+#include "common/Format.h"
+#include "common/Paths.h"
+#include "host/ImageFileCommands.h"
+#include "host/SaveCommands.h"
+#include "tools/ImageConversion.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace mazhou::tools {
+
+namespace {
+
+ToolNotice runFailedNotice(const QString& message)
+{
+    return {NoticeTone::Error, u"图片处理失败"_s, message};
+}
+
+ToolNotice finishedNotice(const ImageRunTotals& totals)
+{
+    const bool anyFailed = totals.failed > 0;
+    return {anyFailed ? NoticeTone::Warn : NoticeTone::Success,
+            anyFailed ? u"处理完成，存在失败项"_s : u"图片处理完成"_s,
+            totals.outputBytes > 0
+                ? formatBytes(double(totals.originalBytes)) + u" -> "_s + formatBytes(double(totals.outputBytes))
+                : u"失败 %1 个文件"_s.arg(totals.failed)};
+}
+
+/// Fills savedPath from the host's answer by file name; a name the host changed
+/// (sanitised or numbered) finds nothing and stays unknown.
+void attachSavedPaths(QList<ImageToolResult>& results, const QStringList& savedFiles)
+{
+    QHash<QString, QString> byName;
+    for (const QString& file : savedFiles)
+        byName.insert(baseName(file), file);
+    for (ImageToolResult& result : results) {
+        if (result.outputName.isEmpty())
+            continue;
+        if (const auto found = byName.constFind(result.outputName); found != byName.cend())
+            result.savedPath = *found;
+    }
+}
+
+} // namespace
+
+ImageRunOutcome processImages(const QStringList& paths, const QString& outputDir,
+                              const ImageToolSettings& settings, const ImageRunProgress& onProgress)
+{
+    ImageRunOutcome outcome;
+    if (paths.isEmpty() || outputDir.isEmpty())
+        return outcome;
+
+    // 1. Read every source in one call.
+    Result<QList<host::ImageFileItem>> items = host::readImageFiles(paths);
+    if (!items) {
+        outcome.notice = runFailedNotice(items.error());
+        return outcome;
+    }
+    if (items->isEmpty()) {
+        outcome.notice = ToolNotice{NoticeTone::Warn, u"没有可处理的图片"_s, u"请选择 PNG、JPG、WebP 等图片文件"_s};
+        return outcome;
+    }
+
+    // 2. Convert on the pool; collect in input order so results and names keep it.
+    std::vector<QFuture<Result<ConvertedImage>>> jobs;
+    jobs.reserve(size_t(items->size()));
+    for (const host::ImageFileItem& item : std::as_const(*items))
+        jobs.push_back(QtConcurrent::run([&item, &settings] { return convertImage(item, settings); }));
+
+    QList<host::ImagePayload> outputs;
+    for (qsizetype index = 0; index < items->size(); ++index) {
+        const host::ImageFileItem& item = items->at(index);
+        Result<ConvertedImage> converted = jobs[size_t(index)].result();
+        ImageToolResult result;
+        result.filename = item.filename;
+        result.path = item.path;
+        result.originalBytes = item.bytes.size();
+        if (converted) {
+            result.outputName = converted->outputName;
+            result.outputBytes = converted->bytes.size();
+            result.width = converted->width;
+            result.height = converted->height;
+            outputs.append({converted->outputName, std::move(converted->bytes)});
+        } else {
+            result.error = converted.error();
+        }
+        outcome.results.append(std::move(result));
+        if (onProgress)
+            onProgress(progressPercent(index + 1, items->size()), outcome.results);
+    }
+
+    // 3. Save every output in one call, then tell where each went.
+    if (!outputs.isEmpty()) {
+        const Result<host::SaveResult> saved = host::saveFiles(outputDir, outputs);
+        if (!saved) {
+            outcome.notice = runFailedNotice(saved.error());
+            return outcome;
+        }
+        attachSavedPaths(outcome.results, saved->files);
+    }
+    outcome.notice = finishedNotice(imageRunTotals(outcome.results));
+    return outcome;
+}
+
+QString savingText(qint64 originalBytes, std::optional<qint64> outputBytes)
+{
+    if (!outputBytes || *outputBytes == 0 || originalBytes == 0)
+        return u"-"_s;
+    const double saved = roundHalfUp((1.0 - double(*outputBytes) / double(originalBytes)) * 100);
+    return QString::number(qint64(saved)) + u'%';
+}
+
+ImageRunTotals imageRunTotals(const QList<ImageToolResult>& results)
+{
+    ImageRunTotals totals;
+    for (const ImageToolResult& result : results) {
+        if (result.error)
+            ++totals.failed;
+        else
+            ++totals.succeeded;
+        totals.originalBytes += result.originalBytes;
+        totals.outputBytes += result.outputBytes.value_or(0);
+    }
+    return totals;
+}
+
+} // namespace mazhou::tools
