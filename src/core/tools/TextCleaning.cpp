@@ -6,8 +6,10 @@
 #include <QLocale>
 #include <QSet>
 #include <QStringView>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace mazhou::tools {
@@ -75,18 +77,24 @@ void keepFirstOfEach(std::vector<QStringView>& lines)
     });
 }
 
-/// Stable sort in zh-CN collation. Sort keys are made once per line, so the
-/// comparisons of the sort are plain byte comparisons.
+/// Stable sort in zh-CN collation. Sort keys are made once per line (in parallel
+/// slices, one collator each), so the comparisons of the sort are byte comparisons.
 void sortByCollation(std::vector<QStringView>& lines)
 {
-    QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(lines.size());
-    for (QStringView line : lines)
-        keys.push_back(collator.sortKey(line.toString()));
+    constexpr size_t kSliceLines = 16384;
+    std::vector<std::optional<QCollatorSortKey>> keys(lines.size());
+    std::vector<size_t> sliceStarts;
+    for (size_t start = 0; start < lines.size(); start += kSliceLines)
+        sliceStarts.push_back(start);
+    QtConcurrent::blockingMap(sliceStarts, [&lines, &keys](size_t start) {
+        const QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+        for (size_t i = start; i < std::min(lines.size(), start + kSliceLines); ++i)
+            keys[i] = collator.sortKey(lines[i].toString());
+    });
+
     std::vector<size_t> order(lines.size());
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a]->compare(*keys[b]) < 0; });
     std::vector<QStringView> sorted;
     sorted.reserve(lines.size());
     for (size_t index : order)
