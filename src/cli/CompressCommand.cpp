@@ -5,7 +5,6 @@
 #include "cli/CliOutput.h"
 
 #include "common/Format.h"
-#include "host/ImageFileCommands.h"
 #include "tools/ImageRun.h"
 
 #include <QCommandLineParser>
@@ -157,15 +156,14 @@ int runCompress(const QStringList& arguments)
         return 2;
 
     // Files and directories (with their subdirectories), as a drop onto the page.
-    const Result<QStringList> paths = host::resolveImagePaths(parser.positionalArguments(), true);
-    if (!paths)
-        return failWith(u"图片读取失败: "_s + paths.error());
-    if (paths->isEmpty())
-        return failWith(u"没有可处理的图片: 请拖放或选择 PNG、JPG、WebP 等图片文件。"_s);
+    const ImageSelection selection = selectImages(parser.positionalArguments(), true);
+    if (!selection.paths || selection.paths->isEmpty())
+        return failWith(selection.notice.title + u": "_s + selection.notice.text);
+    const QStringList& paths = *selection.paths;
 
     // The percentage runs on a terminal only, so that logs stay clean.
     const bool showProgress = isatty(fileno(stderr)) != 0;
-    const ImageRunOutcome outcome = processImages(*paths, parser.value(u"o"_s), *settings,
+    const ImageRunOutcome outcome = processImages(paths, parser.value(u"o"_s), *settings,
         [showProgress](int percent, const QList<ImageToolResult>&) {
             if (showProgress)
                 printErr(u"\r%1%"_s.arg(percent));

@@ -49,6 +49,16 @@ void attachSavedPaths(QList<ImageToolResult>& results, const QStringList& savedF
 
 } // namespace
 
+ImageSelection selectImages(const QStringList& paths, bool includeSubdirectories)
+{
+    const Result<QStringList> resolved = host::resolveImagePaths(paths, includeSubdirectories);
+    if (!resolved)
+        return {std::nullopt, {NoticeTone::Error, u"图片读取失败"_s, resolved.error()}};
+    if (resolved->isEmpty())
+        return {QStringList(), {NoticeTone::Warn, u"没有可处理的图片"_s, u"请拖放或选择 PNG、JPG、WebP 等图片文件。"_s}};
+    return {*resolved, {NoticeTone::Success, u"图片已选择"_s, u"%1 个文件"_s.arg(resolved->size())}};
+}
+
 ImageRunOutcome processImages(const QStringList& paths, const QString& outputDir,
                               const ImageToolSettings& settings, const ImageRunProgress& onProgress)
 {

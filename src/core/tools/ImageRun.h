@@ -33,6 +33,14 @@ struct ImageRunOutcome {
     std::optional<ToolNotice> notice;   // absent only when the run did not start
 };
 
+/// The images a pick or a drop names: files and directories resolved by the host
+/// (directories with their subdirectories when asked), and the notice to show.
+struct ImageSelection {
+    std::optional<QStringList> paths;   // absent when the host failed: keep the old selection
+    ToolNotice notice;                  // "图片已选择", "没有可处理的图片" or "图片读取失败"
+};
+ImageSelection selectImages(const QStringList& paths, bool includeSubdirectories);
+
 /// Reads `paths` with one read_image_files call, converts every image on the
 /// thread pool with the settings as given, and hands all outputs to save_files
 /// in one call. An image that fails becomes a failed result and the run goes on.

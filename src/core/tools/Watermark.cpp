@@ -155,12 +155,12 @@ void drawWatermark(QImage& canvas, const WatermarkSettings& watermark)
         return;
 
     // 1. Sizes: font size, padding and line height in whole pixels.
-    const int size = int(clampSetting(watermark.fontSize, 8, 240));
+    const double size = clampSetting(watermark.fontSize, 8, 240);
     const double padding = clampSetting(watermark.padding, 0, 400);
     const double lineHeight = roundHalfUp(size * kLineHeightFactor);
 
     // 2. Measure the block: the widest line by the number of lines.
-    const QFont font = watermarkFont(size);
+    const QFont font = watermarkFont(int(roundHalfUp(size)));
     const QFontMetricsF metrics(font);
     double blockWidth = 0;
     for (const QString& line : lines)

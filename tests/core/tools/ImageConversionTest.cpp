@@ -191,10 +191,32 @@ TEST(ConvertImage, ReadsEverySourceFormat)
     EXPECT_EQ(back.pixelColor(5, 5), QColor(Qt::blue));
 }
 
+/// A PNG whose header announces `width` × `height` pixels but which holds almost no data.
+QByteArray pngHeaderOnly(quint32 width, quint32 height)
+{
+    const auto bigEndian = [](quint32 value) {
+        const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        return QByteArray(bytes, 4);
+    };
+    const auto chunk = [&bigEndian](const QByteArray& type, const QByteArray& data) {
+        quint32 crc = 0xffffffffu;
+        for (const char byte : type + data) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        return bigEndian(quint32(data.size())) + type + data + bigEndian(~crc);
+    };
+    const QByteArray header = bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", qCompress(QByteArray(16, 0)).mid(4))
+         + chunk("IEND", {});
+}
+
 TEST(ConvertImage, DamagedInputFailsWithTheLoadMessage)
 {
     const ImageToolSettings settings;
-    for (const QByteArray& bytes : {QByteArray(), QByteArray("not an image"), encode(solid(8, 8, Qt::red), "png").left(40)}) {
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("not an image"), encode(solid(8, 8, Qt::red), "png").left(40),
+                                    pngHeaderOnly(60000, 60000) /* beyond the pixel limit */}) {
         const auto converted = convertImage({u"x"_s, u"/in/x.png"_s, bytes}, settings);
         ASSERT_FALSE(converted.has_value());
         EXPECT_EQ(converted.error(), u"图片加载失败"_s);

@@ -96,15 +96,16 @@ TEST_F(ImageRunTest, ResultsKeepInputOrderOnThePool)
 {
     QStringList paths;
     for (int i = 0; i < 13; ++i) // mixed sizes so the jobs finish out of order
-        paths << source(u"img%1.png"_s.arg(i, 2, 10, u'0'), encoded({(13 - i) * 60, 20 + i}, Qt::blue, "png"));
+        paths << source(u"img%1.png"_s.arg(i, 2, 10, QChar(u'0')), encoded({(13 - i) * 60, 20 + i}, Qt::blue, "png"));
     ImageToolSettings settings;
     settings.format = ImageFormatChoice::Png;
     settings.suffix = QString();
+    settings.watermark.enabled = true; // text is drawn on several threads at once
     const ImageRunOutcome outcome = processImages(paths, outputDir(), settings);
     ASSERT_EQ(outcome.results.size(), 13);
     for (int i = 0; i < 13; ++i) {
         EXPECT_EQ(outcome.results[i].path, paths[i]);
-        EXPECT_EQ(outcome.results[i].outputName, u"img%1.png"_s.arg(i, 2, 10, u'0'));
+        EXPECT_EQ(outcome.results[i].outputName, u"img%1.png"_s.arg(i, 2, 10, QChar(u'0')));
         EXPECT_EQ(outcome.results[i].height, 20 + i);
     }
     EXPECT_EQ(outcome.notice->title, u"图片处理完成"_s);
@@ -143,6 +144,24 @@ TEST_F(ImageRunTest, HostFailuresEndTheRun)
     // Nothing to do without paths or directory: no notice.
     EXPECT_FALSE(processImages({}, outputDir(), ImageToolSettings()).notice.has_value());
     EXPECT_FALSE(processImages({missing}, QString(), ImageToolSettings()).notice.has_value());
+}
+
+TEST_F(ImageRunTest, SelectionNotices)
+{
+    const QString image = source(u"sub/x.PNG"_s, encoded({2, 2}, Qt::red, "png"));
+    source(u"notes.txt"_s, "text");
+    const ImageSelection found = selectImages({m_dir.filePath(u"in"_s)}, true);
+    ASSERT_TRUE(found.paths.has_value());
+    EXPECT_EQ(*found.paths, QStringList{image});
+    EXPECT_EQ(found.notice.title, u"图片已选择"_s);
+    EXPECT_EQ(found.notice.text, u"1 个文件"_s);
+
+    const ImageSelection flat = selectImages({m_dir.filePath(u"in"_s), m_dir.filePath(u"in/notes.txt"_s)}, false);
+    ASSERT_TRUE(flat.paths.has_value());
+    EXPECT_TRUE(flat.paths->isEmpty());
+    EXPECT_EQ(flat.notice.tone, NoticeTone::Warn);
+    EXPECT_EQ(flat.notice.title, u"没有可处理的图片"_s);
+    EXPECT_EQ(flat.notice.text, u"请拖放或选择 PNG、JPG、WebP 等图片文件。"_s);
 }
 
 TEST(SavingText, NegativeWhenLarger)
