@@ -140,4 +140,15 @@ ImageRunTotals imageRunTotals(const QList<ImageToolResult>& results)
     return totals;
 }
 
+ToolBadge imageToolsBadge(bool busy, int progress, const QList<ImageToolResult>& results)
+{
+    if (busy)
+        return {BadgeTone::Busy, u"%1%"_s.arg(progress)};
+    if (results.isEmpty())
+        return {BadgeTone::Idle, u"待处理"_s};
+    const ImageRunTotals totals = imageRunTotals(results);
+    return {totals.failed > 0 ? BadgeTone::Warn : BadgeTone::Success,
+            u"%1/%2"_s.arg(totals.succeeded).arg(results.size())};
+}
+
 } // namespace mazhou::tools

@@ -64,4 +64,8 @@ struct ImageRunTotals {
 };
 ImageRunTotals imageRunTotals(const QList<ImageToolResult>& results);
 
+/// The image tool's badge: "<p>%" while busy; "<ok>/<total>" after a run (warn
+/// when any image failed); "待处理" otherwise.
+ToolBadge imageToolsBadge(bool busy, int progress, const QList<ImageToolResult>& results);
+
 } // namespace mazhou::tools

@@ -149,4 +149,16 @@ ToolNotice renameOutcomeNotice(const QList<host::RenameResult>& results)
             u"成功 %1 个，失败 %2 个"_s.arg(succeeded).arg(failed)};
 }
 
+ToolBadge renameBadge(bool busy, const QList<host::RenameResult>& runResults)
+{
+    if (busy)
+        return {BadgeTone::Busy, u"改名中"_s};
+    if (runResults.isEmpty())
+        return {BadgeTone::Idle, u"待选择"_s};
+    const auto succeeded = std::count_if(runResults.cbegin(), runResults.cend(),
+                                         [](const host::RenameResult& result) { return result.success; });
+    return {succeeded < runResults.size() ? BadgeTone::Warn : BadgeTone::Success,
+            u"%1/%2"_s.arg(succeeded).arg(runResults.size())};
+}
+
 } // namespace mazhou::tools

@@ -59,4 +59,8 @@ std::optional<ToolNotice> renameRunBlocker(const QList<RenamePreviewItem>& previ
 /// The notice after a run: "改名完成" (or "改名完成，存在失败项") with "成功 n 个，失败 m 个".
 ToolNotice renameOutcomeNotice(const QList<host::RenameResult>& results);
 
+/// The renamer's badge: "改名中" while busy; "<ok>/<total>" after a run (warn when
+/// any item failed); "待选择" otherwise.
+ToolBadge renameBadge(bool busy, const QList<host::RenameResult>& runResults);
+
 } // namespace mazhou::tools

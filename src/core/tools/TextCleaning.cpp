@@ -161,4 +161,11 @@ TextToolResult processText(const QString& input, const TextToolOptions& options)
     return result;
 }
 
+ToolBadge textToolsBadge(const TextToolResult& result)
+{
+    if (result.output.isEmpty())
+        return {BadgeTone::Idle, QStringLiteral("待输入")};
+    return {BadgeTone::Success, QStringLiteral("%1 行").arg(result.outputLines)};
+}
+
 } // namespace mazhou::tools

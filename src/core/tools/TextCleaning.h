@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/TextExtraction.h"
+#include "tools/ToolNotice.h"
 
 #include <QString>
 
@@ -35,5 +36,8 @@ struct TextToolResult {
 /// stably in zh-CN collation (Chinese in pinyin order). Never fails; linear in
 /// the input apart from the sort.
 TextToolResult processText(const QString& input, const TextToolOptions& options);
+
+/// The text tool's badge: "<n> 行" (success) when there is output, else "待输入".
+ToolBadge textToolsBadge(const TextToolResult& result);
 
 } // namespace mazhou::tools

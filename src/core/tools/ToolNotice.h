@@ -14,6 +14,15 @@ struct ToolNotice {
     QString text;
 };
 
+/// The tone of a view's header badge.
+enum class BadgeTone { Idle, Busy, Success, Warn, Error };
+
+/// A tool view's header badge: its tone and its short text.
+struct ToolBadge {
+    BadgeTone tone = BadgeTone::Idle;
+    QString text;
+};
+
 /// "success", "warn" or "error", for logs and the command line.
 QString toneName(NoticeTone tone);
 

@@ -180,3 +180,23 @@ TEST(SavingText, NegativeWhenLarger)
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(savingText(cases[i].original, cases[i].output), QString::fromUtf8(cases[i].expected)) << "row " << i;
 }
+
+TEST(ToolBadges, FollowTheViewState)
+{
+    ImageToolResult ok;
+    ok.outputBytes = 10;
+    ImageToolResult failed;
+    failed.error = u"图片加载失败"_s;
+    struct Case { bool busy; int progress; QList<ImageToolResult> results; BadgeTone tone; const char* text; };
+    const Case cases[] = {
+        /* 0 */ {true, 42, {ok}, BadgeTone::Busy, "42%"},
+        /* 1 */ {false, 0, {}, BadgeTone::Idle, "待处理"},
+        /* 2 */ {false, 0, {ok, ok}, BadgeTone::Success, "2/2"},
+        /* 3 */ {false, 0, {ok, failed}, BadgeTone::Warn, "1/2"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const ToolBadge badge = imageToolsBadge(cases[i].busy, cases[i].progress, cases[i].results);
+        EXPECT_EQ(badge.tone, cases[i].tone) << "row " << i;
+        EXPECT_EQ(badge.text, QString::fromUtf8(cases[i].text)) << "row " << i;
+    }
+}

@@ -223,3 +223,14 @@ TEST(RenameNotices, OutcomeAndBlockers)
     EXPECT_EQ(none->title, u"没有需要改名的文件"_s);
     EXPECT_EQ(none->text, u"请先选择文件并设置改名规则。"_s);
 }
+
+TEST(RenameBadge, FollowsTheRun)
+{
+    const host::RenameResult done {u"/d/a"_s, u"a"_s, u"b"_s, u"/d/b"_s, true, std::nullopt};
+    const host::RenameResult failed {u"/d/c"_s, u"c"_s, u"d"_s, u"/d/d"_s, false, u"TARGET_EXISTS"_s};
+    EXPECT_EQ(renameBadge(true, {done}).text, u"改名中"_s);
+    EXPECT_EQ(renameBadge(false, {}).text, u"待选择"_s);
+    EXPECT_EQ(renameBadge(false, {done, failed}).text, u"1/2"_s);
+    EXPECT_EQ(renameBadge(false, {done, failed}).tone, BadgeTone::Warn);
+    EXPECT_EQ(renameBadge(false, {done}).tone, BadgeTone::Success);
+}

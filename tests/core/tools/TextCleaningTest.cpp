@@ -100,3 +100,11 @@ TEST(ProcessText, Extraction)
     EXPECT_EQ(none.output, QString());
     EXPECT_EQ(none.matches + none.outputLines + none.characters, 0);
 }
+
+TEST(TextToolsBadge, LinesOrWaiting)
+{
+    EXPECT_EQ(textToolsBadge(processText(u"a\n\nb"_s, {})).text, u"2 行"_s);
+    EXPECT_EQ(textToolsBadge(processText(u"a\n\nb"_s, {})).tone, BadgeTone::Success);
+    EXPECT_EQ(textToolsBadge(processText(u"  "_s, {})).text, u"待输入"_s);
+    EXPECT_EQ(textToolsBadge(processText(u"  "_s, {})).tone, BadgeTone::Idle);
+}
