@@ -135,7 +135,8 @@ QStringList watermarkLines(const QString& text)
 QFont watermarkFont(int pixelSize)
 {
     QFont font;
-    font.setFamilies({u"Noto Sans CJK SC"_s, u"Noto Sans"_s, u"DejaVu Sans"_s, u"sans-serif"_s});
+    // Noto Sans CJK on Linux, YaHei on Windows, PingFang on macOS, then any sans-serif.
+    font.setFamilies({u"Noto Sans CJK SC"_s, u"Microsoft YaHei"_s, u"PingFang SC"_s, u"sans-serif"_s});
     font.setStyleHint(QFont::SansSerif);
     font.setWeight(QFont::DemiBold); // 600
     font.setPixelSize(std::max(1, pixelSize));
