@@ -89,7 +89,7 @@ void sortByCollation(std::vector<QStringView>& lines)
     QtConcurrent::blockingMap(sliceStarts, [&lines, &keys](size_t start) {
         const QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
         for (size_t i = start; i < std::min(lines.size(), start + kSliceLines); ++i)
-            keys[i] = collator.sortKey(lines[i].toString());
+            keys[i] = collator.sortKey(QString::fromRawData(lines[i].data(), lines[i].size())); // no copy
     });
 
     std::vector<size_t> order(lines.size());
