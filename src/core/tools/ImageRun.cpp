@@ -17,6 +17,9 @@ namespace mazhou::tools {
 
 namespace {
 
+/// Sources read per host call: enough to keep the pool busy, few enough to bound memory.
+constexpr qsizetype kReadGroupSize = 24;
+
 ToolNotice runFailedNotice(const QString& message)
 {
     return {NoticeTone::Error, u"图片处理失败"_s, message};
@@ -30,6 +33,38 @@ ToolNotice finishedNotice(const ImageRunTotals& totals)
             totals.outputBytes > 0
                 ? formatBytes(double(totals.originalBytes)) + u" -> "_s + formatBytes(double(totals.outputBytes))
                 : u"失败 %1 个文件"_s.arg(totals.failed)};
+}
+
+/// Converts `items` on the pool and appends their results and outputs in input order,
+/// reporting progress out of `total` after each image.
+void convertGroup(const QList<host::ImageFileItem>& items, const ImageToolSettings& settings, qsizetype total,
+                  QList<ImageToolResult>& results, QList<host::ImagePayload>& outputs, const ImageRunProgress& onProgress)
+{
+    std::vector<QFuture<Result<ConvertedImage>>> jobs;
+    jobs.reserve(size_t(items.size()));
+    for (const host::ImageFileItem& item : items)
+        jobs.push_back(QtConcurrent::run([&item, &settings] { return convertImage(item, settings); }));
+
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        const host::ImageFileItem& item = items[index];
+        Result<ConvertedImage> converted = jobs[size_t(index)].result();
+        ImageToolResult result;
+        result.filename = item.filename;
+        result.path = item.path;
+        result.originalBytes = item.bytes.size();
+        if (converted) {
+            result.outputName = converted->outputName;
+            result.outputBytes = converted->bytes.size();
+            result.width = converted->width;
+            result.height = converted->height;
+            outputs.append({converted->outputName, std::move(converted->bytes)});
+        } else {
+            result.error = converted.error();
+        }
+        results.append(std::move(result));
+        if (onProgress)
+            onProgress(progressPercent(results.size(), total), results);
+    }
 }
 
 /// Fills savedPath from the host's answer by file name; a name the host changed
@@ -66,43 +101,20 @@ ImageRunOutcome processImages(const QStringList& paths, const QString& outputDir
     if (paths.isEmpty() || outputDir.isEmpty())
         return outcome;
 
-    // 1. Read every source in one call.
-    Result<QList<host::ImageFileItem>> items = host::readImageFiles(paths);
-    if (!items) {
-        outcome.notice = runFailedNotice(items.error());
-        return outcome;
+    // 1. and 2. Read the sources a group at a time (so a large selection never sits
+    // in memory whole), convert each group on the pool, and collect in input order.
+    QList<host::ImagePayload> outputs;
+    for (qsizetype groupStart = 0; groupStart < paths.size(); groupStart += kReadGroupSize) {
+        const Result<QList<host::ImageFileItem>> items = host::readImageFiles(paths.mid(groupStart, kReadGroupSize));
+        if (!items) {
+            outcome.notice = runFailedNotice(items.error());
+            return outcome;
+        }
+        convertGroup(*items, settings, paths.size(), outcome.results, outputs, onProgress);
     }
-    if (items->isEmpty()) {
+    if (outcome.results.isEmpty()) {
         outcome.notice = ToolNotice{NoticeTone::Warn, u"没有可处理的图片"_s, u"请选择 PNG、JPG、WebP 等图片文件"_s};
         return outcome;
-    }
-
-    // 2. Convert on the pool; collect in input order so results and names keep it.
-    std::vector<QFuture<Result<ConvertedImage>>> jobs;
-    jobs.reserve(size_t(items->size()));
-    for (const host::ImageFileItem& item : std::as_const(*items))
-        jobs.push_back(QtConcurrent::run([&item, &settings] { return convertImage(item, settings); }));
-
-    QList<host::ImagePayload> outputs;
-    for (qsizetype index = 0; index < items->size(); ++index) {
-        const host::ImageFileItem& item = items->at(index);
-        Result<ConvertedImage> converted = jobs[size_t(index)].result();
-        ImageToolResult result;
-        result.filename = item.filename;
-        result.path = item.path;
-        result.originalBytes = item.bytes.size();
-        if (converted) {
-            result.outputName = converted->outputName;
-            result.outputBytes = converted->bytes.size();
-            result.width = converted->width;
-            result.height = converted->height;
-            outputs.append({converted->outputName, std::move(converted->bytes)});
-        } else {
-            result.error = converted.error();
-        }
-        outcome.results.append(std::move(result));
-        if (onProgress)
-            onProgress(progressPercent(index + 1, items->size()), outcome.results);
     }
 
     // 3. Save every output in one call, then tell where each went.

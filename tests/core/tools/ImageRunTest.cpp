@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace mazhou;
@@ -110,6 +111,36 @@ TEST_F(ImageRunTest, ResultsKeepInputOrderOnThePool)
     }
     EXPECT_EQ(outcome.notice->title, u"图片处理完成"_s);
     EXPECT_EQ(outcome.notice->tone, NoticeTone::Success);
+}
+
+TEST_F(ImageRunTest, LargeSelectionsAreReadInGroupsButSavedAsOne)
+{
+    QStringList paths;
+    paths << source(u"dup.png"_s, encoded({3, 3}, Qt::red, "png"));
+    for (int i = 1; i < 29; ++i)
+        paths << source(u"p%1.png"_s.arg(i), encoded({3, 3}, Qt::red, "png"));
+    paths << source(u"sub/dup.png"_s, encoded({5, 5}, Qt::red, "png"));
+    ImageToolSettings settings;
+    settings.format = ImageFormatChoice::Png;
+    QList<int> percents;
+    const ImageRunOutcome outcome = processImages(paths, outputDir(), settings,
+        [&percents](int percent, const QList<ImageToolResult>&) { percents.append(percent); });
+    ASSERT_EQ(outcome.results.size(), 30);
+    EXPECT_EQ(percents.size(), 30);
+    EXPECT_TRUE(std::is_sorted(percents.cbegin(), percents.cend()));
+    EXPECT_EQ(percents.last(), 100);
+    // The repeat in a later group is still numbered: one save call for the whole run.
+    EXPECT_EQ(QImage(QDir(outputDir()).filePath(u"dup_compressed_2.png"_s)).size(), QSize(5, 5));
+    EXPECT_EQ(QImage(QDir(outputDir()).filePath(u"dup_compressed.png"_s)).size(), QSize(3, 3));
+
+    // An unreadable file in a later group ends the run: earlier results stay, nothing is saved.
+    QTemporaryDir elsewhere;
+    paths[27] = m_dir.filePath(u"in/gone.png"_s);
+    const ImageRunOutcome failed = processImages(paths, elsewhere.filePath(u"out"_s), settings);
+    EXPECT_EQ(failed.notice->title, u"图片处理失败"_s);
+    EXPECT_FALSE(failed.results.isEmpty());
+    EXPECT_LT(failed.results.size(), 28);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(u"out"_s)));
 }
 
 TEST_F(ImageRunTest, EveryImageFailedSavesNothing)
