@@ -51,6 +51,8 @@ void writeNumber(QByteArray& out, double number)
 {
     if (!std::isfinite(number)) {
         out += "null";
+    } else if (number == 0) {
+        out += '0'; // also for -0, as JSON.stringify writes it
     } else if (number == std::trunc(number) && std::abs(number) < 1e21) {
         out += QByteArray::number(number, 'f', 0);
     } else {
