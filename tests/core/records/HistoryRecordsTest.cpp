@@ -1,4 +1,5 @@
 #include "records/HistoryRecords.h"
+#include "records/RecordExport.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -106,4 +107,40 @@ TEST(DecodeRuns, CappedAt500OldestFallOff)
     ASSERT_EQ(list.size(), 500);
     EXPECT_EQ(list.front().source, DecodeSource::Directory);
     EXPECT_EQ(list.back().path, u"/run/199.png"_s); // the first run's last 100 fell off
+}
+
+TEST(RecordExport, SheetsOfBothLists)
+{
+    qputenv("TZ", "UTC");
+    QList<GenerationRecord> generation;
+    addGenerationRecord(generation, runTime, u"ok"_s, u"qrcode"_s, u"QR Code"_s, u"data:image/png;base64,AA"_s);
+    GenerationRecord failedRecord = generation.front();
+    failedRecord.error = u"渲染失败"_s;
+    generation.append(failedRecord);
+    const ExportSheet generationSheet = generationRecordSheet(generation);
+    EXPECT_EQ(generationSheet.sheetName, u"生成记录"_s);
+    ASSERT_EQ(generationSheet.columns.size(), 6);
+    EXPECT_EQ(generationSheet.columns[3].header, u"内容"_s);
+    EXPECT_EQ(generationSheet.columns[3].width, 64);
+    ASSERT_EQ(generationSheet.rows.size(), 2);
+    EXPECT_EQ(generationSheet.rows[0].mid(1), QStringList({u"single-20260105-030405"_s, u"QR Code"_s, u"ok"_s, u"成功"_s, QString()}));
+    EXPECT_EQ(generationSheet.rows[1].mid(4), QStringList({u"失败"_s, u"渲染失败"_s}));
+    EXPECT_EQ(generationRecordState(generation[0]), u"已生成"_s);
+    EXPECT_EQ(generationRecordState(generation[1]), u"失败"_s);
+
+    QList<DecodeRecord> decoded;
+    appendDecodeRun(decoded, {found(u"/a.png"_s, u"QRCode"_s, u"one"_s), found(u"/a.png"_s, u"QRCode"_s, u"two"_s),
+                              failed(u"/b.png"_s, u"未识别到二维码"_s)},
+                    DecodeSource::Directory, DecodeTarget::Barcode, runTime);
+    DecodeRecord withoutItems = decoded[0];
+    withoutItems.items.reset(); // an older record: one row of its own fields
+    withoutItems.source = DecodeSource::File;
+    decoded.append(withoutItems);
+    const ExportSheet decodeSheet = decodeRecordSheet(decoded);
+    EXPECT_EQ(decodeSheet.sheetName, u"解码记录"_s);
+    ASSERT_EQ(decodeSheet.rows.size(), 4);
+    EXPECT_EQ(decodeSheet.rows[0].mid(1), QStringList({u"目录"_s, u"a.png"_s, u"条码"_s, u"QRCode"_s, u"one"_s, u"成功"_s}));
+    EXPECT_EQ(decodeSheet.rows[1][5], u"two"_s);
+    EXPECT_EQ(decodeSheet.rows[2].mid(4), QStringList({QString(), QString(), u"未识别到二维码"_s}));
+    EXPECT_EQ(decodeSheet.rows[3].mid(1), QStringList({u"文件"_s, u"a.png"_s, u"条码"_s, u"QRCode"_s, u"one\ntwo"_s, u"成功"_s}));
 }
