@@ -3,7 +3,8 @@
 # default style. Prints rows per second and peak memory (maximum resident set size from
 # /usr/bin/time -v) for each row count and --jobs value, so that memory can be compared
 # between 1,000 and 10,000 rows. Rows per CPU second (user + system) are shown too: on a busy
-# machine they move less than the wall-clock figure.
+# machine they move less than the wall-clock figure. A "read only" line per row count shows the
+# peak of reading the workbook alone (--dry-run), which holds the rows themselves.
 # Usage: bench/batch/run.sh [MAZHOU] [ROW COUNTS...]   (default: build/src/cli/mazhou 1000 10000)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -16,6 +17,10 @@ trap 'rm -rf "$work"' EXIT
 printf '%-7s %-5s %9s %10s %9s %12s %12s\n' rows jobs seconds rows/s "cpu s" "rows/cpu-s" "peak RSS MiB"
 for rows in ${counts[*]}; do
     /usr/bin/python3 "$root/bench/batch/make_workbook.py" "$rows" "$work/data-$rows.xlsx"
+    # Reading alone (--dry-run): the part of the peak that holds the workbook's rows.
+    /usr/bin/time -v -o "$work/time.txt" "$mazhou" batch "$work/data-$rows.xlsx" --dry-run --skip-header >/dev/null 2>&1
+    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+    printf '%-7s %-5s %9s %10s %9s %12s %12.1f   (read only)\n' "$rows" - - - - - "$(echo "$rss / 1024" | bc -l)"
     for jobs in 1 2; do
         out="$work/out-$rows-$jobs"
         /usr/bin/time -v -o "$work/time.txt" "$mazhou" batch "$work/data-$rows.xlsx" -o "$out" \
