@@ -125,7 +125,6 @@ Result<QrRenderResult> paintQrSymbol(const QrSymbol& symbol, const config::Gener
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return fail(noSurface);
-    image.fill(Qt::transparent);
 
     const ModuleGrid grid = computeModuleGrid(config.size, visualCount);
     const QColor background = colorWithOpacity(config.backgroundColor, config.backgroundOpacity);
@@ -136,11 +135,12 @@ Result<QrRenderResult> paintQrSymbol(const QrSymbol& symbol, const config::Gener
     const double percent = clampSetting(config.qrModuleSizePercent, 40, 100);
     const std::vector<std::uint8_t> covered = eyeAreas(symbol);
 
+    image.fill(background);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // 1. The whole surface in the background colour.
-    painter.fillRect(QRect(0, 0, side, side), background);
+    // 1. The whole surface in the background colour: painted over nothing, that is the
+    //    colour itself (filled above, before the painter starts).
 
     // 2. Every module outside the eyes, light ones too, row by row.
     const int n = symbol.size;
