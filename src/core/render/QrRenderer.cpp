@@ -16,8 +16,9 @@ namespace mazhou::render {
 
 namespace {
 
-// The largest side a QR surface may have; the settings keep it to 1200.
-constexpr double kMaxSurfaceSide = 20000;
+// The largest side a QR surface may have. The settings keep `size` to 1200; anything
+// beyond this is refused rather than risking a surface of gigabytes.
+constexpr double kMaxSurfaceSide = 8192;
 
 // Marks the modules that the eyes cover: the three finders and every alignment pattern.
 std::vector<std::uint8_t> eyeAreas(const QrSymbol& symbol)
