@@ -16,15 +16,16 @@
 
 namespace {
 
-void abortOnTestMarker(const QByteArray& imageBytes, mazhou::decode::DecodeStage stage, bool singleSymbol)
+bool abortOnTestMarker(const QByteArray& imageBytes, mazhou::decode::DecodeStage stage, bool singleSymbol)
 {
     const QByteArray tag = "MAZHOU-TEST-ABORT ";
     const qsizetype at = imageBytes.lastIndexOf(tag);
     if (at < 0)
-        return;
+        return true;
     const QList<QByteArray> words = imageBytes.mid(at + tag.size()).trimmed().split(' ');
     if (words.size() == 2 && words[0].toInt() == static_cast<int>(stage) && (words[1] == "always" || !singleSymbol))
         std::abort();
+    return true;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "decode/DecodeWorker.h"
 
+#include "decode/DecodeRules.h"
 #include "decode/WeChatEngine.h"
 #include "decode/WorkerProtocol.h"
 
@@ -114,8 +115,13 @@ int runDecodeWorker(int argc, char** argv, const DecodeWorkerHook& beforeStage)
         case protocol::Kind::RunStage:
             if (!image)
                 return 2;
-            if (beforeStage)
-                beforeStage(imageBytes, request->stage, request->singleSymbol);
+            if (beforeStage && !beforeStage(imageBytes, request->stage, request->singleSymbol)) {
+                StageOutcome skipped;
+                if (request->stage == DecodeStage::WeChat)
+                    skipped.failure = notFoundText(DecodeTarget::QrCode);
+                answer = protocol::stageDone(skipped);
+                break;
+            }
             answer = protocol::stageDone(image->runStage(request->stage, request->target, request->singleSymbol));
             break;
         default:

@@ -22,9 +22,10 @@ const char* decodeWorkerArgument();
 /// True when argv[1] is decodeWorkerArgument().
 bool isDecodeWorkerInvocation(int argc, char** argv);
 
-/// Called before each stage with the image file and the stage (tests use it to stand in
-/// for a decoder that aborts).
-using DecodeWorkerHook = std::function<void(const QByteArray& imageBytes, DecodeStage stage, bool singleSymbol)>;
+/// Called before each stage with the image file and the stage; returning false skips the
+/// stage as if it found nothing. Tests use it to stand in for a decoder that aborts, the
+/// benchmark to measure ZXing without the QR detector.
+using DecodeWorkerHook = std::function<bool(const QByteArray& imageBytes, DecodeStage stage, bool singleSymbol)>;
 
 /// Serves requests on standard input until it closes; returns the process exit code.
 /// Creates its own QCoreApplication (call it before creating one).

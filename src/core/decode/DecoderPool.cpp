@@ -327,8 +327,12 @@ void serve(DecoderPoolState& pool)
             job = std::move(pool.jobs.front());
             pool.jobs.pop_front();
         }
-        RemoteStageRunner runner(helper, pool, job.bytes);
-        job.promise.set_value(decodeByStages(runner, job.target));
+        try {
+            RemoteStageRunner runner(helper, pool, job.bytes);
+            job.promise.set_value(decodeByStages(runner, job.target));
+        } catch (const std::exception& error) {  // no memory for the answer, say
+            job.promise.set_value(fail(u"解码出错："_s + QString::fromLocal8Bit(error.what())));
+        }
     }
     helper.stop();
 }
