@@ -77,6 +77,8 @@ TEST(WorkbookReader, OldFormatGivesTheSameRowsAsTheNewOne)
         const Rows fromXls = readFixture(name + u".xls"_s);
         EXPECT_EQ(fromXls, readFixture(name + u".xlsx"_s)) << name.toStdString() << " read:\n" << show(fromXls);
     }
+    // And LibreOffice's own .xlsx of formats.xls (its styles and number format ids).
+    EXPECT_EQ(readFixture(u"formats_libreoffice.xlsx"_s), readFixture(u"formats.xlsx"_s));
 }
 
 TEST(WorkbookReader, OurTemplateReadsBack)
