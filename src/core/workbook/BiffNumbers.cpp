@@ -249,7 +249,7 @@ Result<BiffNumbers> readBiffNumbers(const QByteArray& bytes)
         return formats.contains(id) ? formats.value(id) : builtinFormatCode(id);
     };
     auto add = [&](const char* cell, double value) {
-        numbers.cells.append({u16At(cell), u16At(cell + 2), value, formatOf(u16At(cell + 4))});
+        numbers.cells.append({u16At(cell), u16At(cell + 2), value, formatOf(u16At(cell + 4)), QString()});
     };
 
     // The first sheet's substream; embedded charts nest their own BOF … EOF.
@@ -274,7 +274,7 @@ Result<BiffNumbers> readBiffNumbers(const QByteArray& bytes)
             const quint16 firstColumn = u16At(data + 2);
             for (qsizetype k = 0; 4 + k * 6 + 6 <= length - 2; ++k) {
                 const char* entry = data + 4 + k * 6;
-                numbers.cells.append({row, firstColumn + int(k), rkValue(u32At(entry + 2)), formatOf(u16At(entry))});
+                numbers.cells.append({row, firstColumn + int(k), rkValue(u32At(entry + 2)), formatOf(u16At(entry)), QString()});
             }
         }
         return depth > 0;

@@ -139,8 +139,9 @@ TEST(WorkbookReader, DamagedBytesNeverCrashTheReaders)
                 damaged[at] = char(next() & 0xFF);
             }
             const auto rows = readWorkbookRows(damaged);
-            if (!rows)
+            if (!rows) {
                 EXPECT_FALSE(rows.error().isEmpty());
+            }
         }
     }
 }
