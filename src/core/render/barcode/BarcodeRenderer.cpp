@@ -1,5 +1,6 @@
 #include "render/barcode/BarcodeRenderer.h"
 
+#include "render/PngEncoding.h"
 #include "render/barcode/BuildEncoderOptions.h"
 #include "render/barcode/BwippSymbologies.h"
 #include "render/barcode/DrawSettings.h"
@@ -10,8 +11,6 @@
 #include "render/barcode/SymbolPainter.h"
 #include "render/barcode/ZintRequest.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 
 using namespace Qt::StringLiterals;
 
@@ -43,16 +42,6 @@ QString guardMarks(const BwippSymbology& symbology, const DrawSettings& settings
     if (symbology.bcid == u"ean13"_s || symbology.bcid == u"isbn"_s || symbology.bcid == u"issn"_s)
         return u">"_s;
     return {};
-}
-
-QByteArray pngBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.write(image);
-    return bytes;
 }
 
 } // namespace
@@ -112,7 +101,7 @@ Result<QByteArray> renderBarcodeSymbol(const QString& content, const SymbologyDe
     const Result<QImage> image = renderBarcodeImage(content, symbology, config);
     if (!image)
         return fail(image.error());
-    return pngBytes(*image);
+    return encodePng(*image);
 }
 
 } // namespace mazhou::render
