@@ -75,8 +75,10 @@ Result<QImage> encodeBwippSymbol(const EncoderOptions& options)
         drawing.addOn = request->data.contains('+');
         if (!request->showText)
             drawing.textLine = textLine(*symbology, *settings, *encoded, content, options);
-        if (settings->includeText)
+        if (settings->includeText) {
             drawing.headline = input->headline;
+            drawing.headlineWidthModules = 95; // over the EAN-13 part, not its add-on
+        }
         drawing.barHeightModules = request->heightModules;
         drawing.guards = guardMarks(*symbology, *settings);
     }

@@ -100,7 +100,10 @@ void placeTextLine(Layout& layout, const SymbolDrawing& drawing, const DrawSetti
 void placeHeadline(Layout& layout, const SymbolDrawing& drawing, const DrawSettings& settings, const QRectF& frame)
 {
     const QFont font = symbolFont(settings.textFont, settings.textSize * settings.scaleY);
-    addTexts(layout, placeAlongFrame(drawing.headline, font, u"center"_s, frame,
+    QRectF over = frame;
+    if (drawing.headlineWidthModules > 0)
+        over.setRight(std::min(frame.right(), layout.shapesBox.left() + drawing.headlineWidthModules * layout.map.xPixels));
+    addTexts(layout, placeAlongFrame(drawing.headline, font, u"center"_s, over,
                                      frame.top() - textGapPoints * settings.scaleY, 0));
 }
 

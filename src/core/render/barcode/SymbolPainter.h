@@ -16,6 +16,7 @@ struct SymbolDrawing {
     bool addOn = false;          // zint's last text piece belongs to an EAN/UPC add-on
     QString textLine;            // the text line of other linear symbols; empty for none
     QString headline;            // "ISBN …"/"ISSN …" above the bars; empty for none
+    double headlineWidthModules = 0; // the headline centres over this many modules from the left (0: all)
     double barHeightModules = 0; // height of the normal bars (linear)
     QString guards;              // EAN guard whitespace marks: "", ">" or "<>"
 };
