@@ -179,8 +179,9 @@ Result<QImage> composeQrBackground(const QImage& qrImage, const config::Generato
         }
     }
 
-    // 5. The symbol, scaled by nearest neighbour.
+    // 5. The symbol, scaled by nearest neighbour (anti-aliasing would filter it too).
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.drawImage(symbol, qrImage);
     painter.end();
     return surface;
