@@ -187,7 +187,7 @@ TEST(BarcodeRules, SizeLimits)
 TEST(BarcodeRules, RotationTurnsTheSurface)
 {
     const QImage upright = renderWith(u"code128"_s, code128Sample).value();
-    for (const QString rotate : {u"R"_s, u"L"_s}) {
+    for (const QString& rotate : {u"R"_s, u"L"_s}) {
         const QImage turned = renderWith(u"code128"_s, code128Sample, [&](auto& c) { c.bwipRotate = rotate; }).value();
         EXPECT_EQ(turned.size(), upright.size().transposed());
     }
