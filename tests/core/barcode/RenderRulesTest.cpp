@@ -10,6 +10,7 @@
 #include "render/barcode/MatrixResize.h"
 
 #include <QJsonObject>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace mazhou;
@@ -93,6 +94,21 @@ TEST(BarcodeRules, Code39ShowsItsTextEvenWithTextOff)
     }).value();
     EXPECT_GT(withText.height(), asterisksHidden.height()); // the bare content still shows
     EXPECT_EQ(asterisksHidden.height(), 8 + 113 + 8);
+
+    // With the text on, the asterisks make the line wider: "*ABC*" against "ABC".
+    const auto textWidth = [](const QImage& image) {
+        int left = image.width(), right = -1;
+        for (int y = 8 + 113 + 2; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (test::isDark(image, x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left;
+    };
+    const QImage bare = renderWith(u"code39"_s, u"ABC"_s).value();
+    const QImage starred = renderWith(u"code39"_s, u"ABC"_s, [](auto& c) { c.bwipCode39ShowAsterisks = true; }).value();
+    EXPECT_GT(textWidth(starred), textWidth(bare) + 20);
 }
 
 TEST(BarcodeRules, ScaleRules)
@@ -262,6 +278,11 @@ TEST(BarcodeRules, TextEncoding)
     const QImage image = renderWith(u"datamatrix"_s, chinese).value();
     EXPECT_EQ(test::readWithZxing(image).value_or("<nothing>"), chinese.toStdString());
 
+    // A linear symbol carries the same bytes and shows the text as typed.
+    const QImage linear = renderWith(u"code128"_s, chinese).value();
+    test::keepSample(linear, u"rules-code128-chinese"_s);
+    EXPECT_EQ(test::readWithZxing(linear).value_or("<nothing>"), chinese.toStdString());
+
     const Result<QImage> binary = renderWith(u"datamatrix"_s, chinese, [](auto& c) { c.bwipBinaryText = true; });
     ASSERT_FALSE(binary.has_value());
     EXPECT_EQ(binary.error(), u"Character U+7801 cannot be sent as one byte (binarytext)"_s);
@@ -346,4 +367,29 @@ TEST(BarcodeRules, SymbologyOptionsMeanWhatBwippUsersExpect)
         c.bwipCustomOptions = uR"({"columns":6})"_s;
     }).value();
     EXPECT_GT(double(wide.width()) / wide.height(), double(narrow.width()) / narrow.height());
+}
+
+TEST(BarcodeRules, RendersAlikeOnWorkerThreads)
+{
+    // The batch run renders rows in parallel: the same row must give the same bytes.
+    QStringList ids = {u"code128"_s, u"ean13"_s, u"datamatrix"_s, u"maxicode"_s, u"pdf417"_s, u"code39"_s};
+    QStringList contents = {u"ROW-1"_s, u"590123412345"_s, u"ROW-3"_s, u"ROW 4"_s, u"ROW-5"_s, u"ROW-6"_s};
+    std::vector<QByteArray> serial;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        serial.push_back(renderBarcodeSymbol(contents[i], test::barcodeEntry(ids[i]), test::configFor(ids[i])).value());
+
+    std::vector<QByteArray> parallel(std::size_t(ids.size() * 8));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t k = std::size_t(t); k < parallel.size(); k += 4) {
+                const qsizetype i = qsizetype(k) % ids.size();
+                parallel[k] = renderBarcodeSymbol(contents[i], test::barcodeEntry(ids[i]), test::configFor(ids[i])).value_or(QByteArray());
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t k = 0; k < parallel.size(); ++k)
+        EXPECT_EQ(parallel[k], serial[k % serial.size()]) << ids[qsizetype(k % serial.size())].toStdString();
 }

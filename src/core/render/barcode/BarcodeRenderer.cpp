@@ -28,7 +28,9 @@ QString textLine(const BwippSymbology& symbology, const DrawSettings& settings, 
         return {};
     if (!settings.altText.isEmpty())
         return settings.altText;
-    if (symbology.textIsContent && !optionFlag(options, u"parse") && encoded.text.size() <= content.size())
+    // Code 93's check characters exist only in zint's rendition; `parse` changes the characters.
+    const bool checkShown = symbology.check == BwippCheckDigit::Code93 && optionFlag(options, u"includecheckintext");
+    if (symbology.textIsContent && !checkShown && !optionFlag(options, u"parse"))
         return content;
     return encoded.text;
 }

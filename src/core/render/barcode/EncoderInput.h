@@ -31,7 +31,8 @@ QByteArray parseOrdinals(const QByteArray& bytes);
 /// "EAN-8 takes 7 or 8 digits (found N)"; for ISBN "ISBN takes 9, 10, 12 or 13 digits
 /// (found N)", "Invalid ISBN check digit 'c', expecting 'd'", "ISBN-13 must begin with
 /// 978 or 979"; for ISSN "ISSN takes 8 characters as 1234-567X", "Invalid ISSN check
-/// digit 'c', expecting 'd'", "ISSN sequence variant must be 2 digits".
+/// digit 'c', expecting 'd'", "ISSN sequence variant must be 2 digits"; for ITF-14
+/// "Invalid check digit 'c', expecting 'd'".
 Result<EncoderInput> encoderInputFor(const BwippSymbology& symbology, const QString& content,
                                      const EncoderOptions& options);
 
