@@ -74,7 +74,7 @@ Result<QImage> encodeBwippSymbol(const EncoderOptions& options)
     drawing.matrix = symbology->matrix;
     if (!symbology->matrix) {
         drawing.eanUpcText = request->showText;
-        drawing.addOn = request->data.contains('+');
+        drawing.addOn = symbology->eanUpcText && request->data.contains('+');
         if (!request->showText)
             drawing.textLine = textLine(*symbology, *settings, *encoded, content, options);
         if (settings->includeText) {
