@@ -12,8 +12,8 @@ namespace {
 // zlib level of the image data. Symbols are large flat areas: level 6 costs a
 // fraction of a millisecond on palette data and makes files about half the size of level 1.
 constexpr int kPaletteDeflateLevel = 6;
-// Full-colour images (photographs under a symbol) are much larger; level 1 keeps
-// them fast while still compressing the flat parts well.
+// Full-colour images (photographs under a symbol) are much larger: on a 1920 × 1080
+// picture level 6 doubles the time of level 1 for files a fifth smaller.
 constexpr int kTrueColourDeflateLevel = 1;
 
 // CRC-32 of PNG chunks (ISO 3309 polynomial).
@@ -127,16 +127,28 @@ private:
 
 // Indexed colour (PNG colour type 3) at the smallest bit depth that holds the
 // palette, with a tRNS chunk giving every entry its alpha; empty when the image has
-// more than 256 colours.
+// more than 256 colours. `image` is ARGB32, or ARGB32 premultiplied: then only the
+// palette entries are unpremultiplied, which gives the same colours as converting
+// every pixel.
 QByteArray encodeIndexed(const QImage& image)
 {
+    const bool premultipliedPixels = image.format() == QImage::Format_ARGB32_Premultiplied;
     const int width = image.width();
     const int height = image.height();
+    const qsizetype stride = qsizetype(width) + 1;
+
+    // 8-bit indices first, each row behind its filter byte (0, none).
     PaletteBuilder palette;
-    std::vector<quint8> indices(static_cast<size_t>(width) * static_cast<size_t>(height));
+    QByteArray rows(height * stride, '\0');
+    const size_t lineBytes = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        quint8* out = indices.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        auto* out = reinterpret_cast<quint8*>(rows.data()) + y * stride + 1;
+        // A module row repeats its pixel rows: copy the indices of an equal row above.
+        if (y > 0 && std::memcmp(line, image.constScanLine(y - 1), lineBytes) == 0) {
+            std::memcpy(out, out - stride, static_cast<size_t>(width));
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
             const int index = palette.indexOf(line[x]);
             if (index < 0)
@@ -145,21 +157,35 @@ QByteArray encodeIndexed(const QImage& image)
         }
     }
 
+    // Then packed to 1, 2 or 4 bits where the palette allows, in place: a packed row
+    // never reaches past the start of the next unpacked one.
     const size_t count = palette.colours().size();
     const int depth = count <= 2 ? 1 : count <= 4 ? 2 : count <= 16 ? 4 : 8;
-    const int perByte = 8 / depth;
-    const qsizetype rowBytes = (width + perByte - 1) / perByte;
-    QByteArray rows(height * (rowBytes + 1), '\0'); // filter type 0 (none) on every row
-    for (int y = 0; y < height; ++y) {
-        auto* out = reinterpret_cast<quint8*>(rows.data()) + y * (rowBytes + 1) + 1;
-        const quint8* in = indices.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int x = 0; x < width; ++x)
-            out[x / perByte] |= static_cast<quint8>(in[x] << (8 - depth * (x % perByte + 1)));
+    qsizetype packedStride = stride;
+    if (depth < 8) {
+        const int perByte = 8 / depth;
+        packedStride = (width + perByte - 1) / perByte + 1;
+        auto* data = reinterpret_cast<quint8*>(rows.data());
+        for (int y = 0; y < height; ++y) {
+            const quint8* in = data + y * stride + 1;
+            quint8* out = data + y * packedStride;
+            out[0] = 0;
+            for (qsizetype b = 0; b < packedStride - 1; ++b) {
+                quint8 packed = 0;
+                for (int k = 0; k < perByte; ++k) {
+                    const qsizetype x = b * perByte + k;
+                    if (x < width)
+                        packed |= static_cast<quint8>(in[x] << (8 - depth * (k + 1)));
+                }
+                out[b + 1] = packed;
+            }
+        }
+        rows.truncate(height * packedStride);
     }
-
     QByteArray plte;
     QByteArray trns;
-    for (const quint32 argb : palette.colours()) {
+    for (const quint32 colour : palette.colours()) {
+        const QRgb argb = premultipliedPixels ? qUnpremultiply(colour) : colour;
         plte.append(static_cast<char>(qRed(argb)));
         plte.append(static_cast<char>(qGreen(argb)));
         plte.append(static_cast<char>(qBlue(argb)));
@@ -169,29 +195,39 @@ QByteArray encodeIndexed(const QImage& image)
 }
 
 // 8-bit RGBA (PNG colour type 6). A row equal to the one above uses the Up filter
-// (all zeros), any other row the Sub filter (runs of one colour become zeros).
-QByteArray encodeTrueColour(const QImage& argb)
+// (all zeros), any other row the Sub filter (runs of one colour become zeros). Rows are
+// converted one at a time, so no full-size copy of the image is made.
+QByteArray encodeTrueColour(const QImage& image)
 {
-    const QImage image = argb.convertToFormat(QImage::Format_RGBA8888);
     const int width = image.width();
     const int height = image.height();
+    const bool premultipliedPixels = image.format() == QImage::Format_ARGB32_Premultiplied;
     const qsizetype rowBytes = qsizetype(width) * 4;
     QByteArray rows(height * (rowBytes + 1), Qt::Uninitialized);
+    std::vector<uchar> current(static_cast<size_t>(rowBytes));
+    std::vector<uchar> above(static_cast<size_t>(rowBytes));
     char* out = rows.data();
-    const uchar* above = nullptr;
     for (int y = 0; y < height; ++y) {
-        const uchar* row = image.constScanLine(y);
-        if (above && std::memcmp(row, above, static_cast<size_t>(rowBytes)) == 0) {
-            *out++ = 2;
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb argb = premultipliedPixels ? qUnpremultiply(line[x]) : line[x];
+            uchar* pixel = current.data() + x * 4;
+            pixel[0] = static_cast<uchar>(qRed(argb));
+            pixel[1] = static_cast<uchar>(qGreen(argb));
+            pixel[2] = static_cast<uchar>(qBlue(argb));
+            pixel[3] = static_cast<uchar>(qAlpha(argb));
+        }
+        if (y > 0 && current == above) {
+            *out++ = 2; // Up
             std::memset(out, 0, static_cast<size_t>(rowBytes));
         } else {
-            *out++ = 1;
-            std::memcpy(out, row, 4);
+            *out++ = 1; // Sub
+            std::memcpy(out, current.data(), 4);
             for (qsizetype i = 4; i < rowBytes; ++i)
-                out[i] = static_cast<char>(row[i] - row[i - 4]);
+                out[i] = static_cast<char>(current[static_cast<size_t>(i)] - current[static_cast<size_t>(i - 4)]);
         }
         out += rowBytes;
-        above = row;
+        current.swap(above);
     }
     return pngFile(width, height, 8, 6, {}, {}, rows, kTrueColourDeflateLevel);
 }
@@ -202,9 +238,12 @@ QByteArray encodePng(const QImage& image)
 {
     if (image.isNull())
         return {};
-    const QImage argb = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
-    QByteArray png = encodeIndexed(argb);
-    return png.isEmpty() ? encodeTrueColour(argb) : png;
+    // Symbols are painted premultiplied and indexed as they are; anything else as ARGB32.
+    const QImage pixels = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32
+        ? image
+        : image.convertToFormat(QImage::Format_ARGB32);
+    QByteArray png = encodeIndexed(pixels);
+    return png.isEmpty() ? encodeTrueColour(pixels) : png;
 }
 
 } // namespace mazhou::render

@@ -16,8 +16,9 @@ namespace mazhou::render {
 
 namespace {
 
-// The largest side a QR surface may have; the settings keep it to 1200.
-constexpr double kMaxSurfaceSide = 20000;
+// The largest side a QR surface may have. The settings keep `size` to 1200; anything
+// beyond this is refused rather than risking a surface of gigabytes.
+constexpr double kMaxSurfaceSide = 8192;
 
 // Marks the modules that the eyes cover: the three finders and every alignment pattern.
 std::vector<std::uint8_t> eyeAreas(const QrSymbol& symbol)
@@ -125,7 +126,6 @@ Result<QrRenderResult> paintQrSymbol(const QrSymbol& symbol, const config::Gener
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return fail(noSurface);
-    image.fill(Qt::transparent);
 
     const ModuleGrid grid = computeModuleGrid(config.size, visualCount);
     const QColor background = colorWithOpacity(config.backgroundColor, config.backgroundOpacity);
@@ -136,11 +136,12 @@ Result<QrRenderResult> paintQrSymbol(const QrSymbol& symbol, const config::Gener
     const double percent = clampSetting(config.qrModuleSizePercent, 40, 100);
     const std::vector<std::uint8_t> covered = eyeAreas(symbol);
 
+    image.fill(background);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // 1. The whole surface in the background colour.
-    painter.fillRect(QRect(0, 0, side, side), background);
+    // 1. The whole surface in the background colour: painted over nothing, that is the
+    //    colour itself (filled above, before the painter starts).
 
     // 2. Every module outside the eyes, light ones too, row by row.
     const int n = symbol.size;
