@@ -77,6 +77,46 @@ TEST(BarcodeRules, Code128Defaults)
     EXPECT_EQ(image.pixelColor(9, 20), QColor(0x10, 0x18, 0x28));
 }
 
+TEST(BarcodeRules, InkSpreadNarrowsBarsButKeepsTheirHeight)
+{
+    const QImage plain = renderWith(u"code128"_s, code128Sample).value();
+    const QImage spread = renderWith(u"code128"_s, code128Sample, [](auto& c) { c.bwipInkSpread = 0.5; }).value();
+    EXPECT_EQ(spread.size(), plain.size());
+    // The first bar is 2 modules (8 pixels) wide: half a point off, a pixel on each side.
+    EXPECT_FALSE(test::isDark(spread, 8, 20));
+    EXPECT_TRUE(test::isDark(spread, 9, 20));
+    EXPECT_TRUE(test::isDark(spread, 14, 20));
+    EXPECT_FALSE(test::isDark(spread, 15, 20));
+    EXPECT_TRUE(test::isDark(plain, 15, 20));
+    EXPECT_EQ(darkRowCount(spread, 10), 113);
+
+    // A quarter point is one pixel at 4 pixels per point: taken off the far side.
+    const QImage quarter = renderWith(u"code128"_s, code128Sample, [](auto& c) { c.bwipInkSpread = 0.25; }).value();
+    EXPECT_TRUE(test::isDark(quarter, 8, 20));
+    EXPECT_TRUE(test::isDark(quarter, 14, 20));
+    EXPECT_FALSE(test::isDark(quarter, 15, 20));
+
+    // A negative spread widens the bars.
+    const QImage grown = renderWith(u"code128"_s, code128Sample, [](auto& c) {
+        c.bwipInkSpreadH = -0.5;
+        c.margin = 4;
+    }).value();
+    EXPECT_FALSE(test::isDark(grown, 14, 20));
+    EXPECT_TRUE(test::isDark(grown, 15, 20));
+    EXPECT_TRUE(test::isDark(grown, 24, 20));
+
+    // Matrix modules shrink both ways.
+    const QImage matrix = renderWith(u"datamatrix"_s, u"AB"_s, [](auto& c) { c.bwipInkSpread = 1; }).value();
+    const QImage solid = renderWith(u"datamatrix"_s, u"AB"_s).value();
+    qsizetype matrixDark = 0, solidDark = 0;
+    for (int y = 0; y < solid.height(); ++y)
+        for (int x = 0; x < solid.width(); ++x) {
+            matrixDark += test::isDark(matrix, x, y) ? 1 : 0;
+            solidDark += test::isDark(solid, x, y) ? 1 : 0;
+        }
+    EXPECT_LT(matrixDark, solidDark * 3 / 4);
+}
+
 TEST(BarcodeRules, CustomIncludeTextOffRemovesTheTextLine)
 {
     const QImage image = renderWith(u"code128"_s, code128Sample, [](auto& c) {

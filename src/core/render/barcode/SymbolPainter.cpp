@@ -225,32 +225,49 @@ void drawShapes(QPainter& painter, const EncodedSymbol& encoded, const ModuleMap
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-/// Ink spread: the printed region shrinks (or grows, when negative) by `radius`
-/// pixels on each side along one axis, as an outline inset would: a running
-/// minimum (or maximum) of the coverage over a window of 2 × radius + 1 pixels.
-void spreadInk(QImage& mask, int radius, bool horizontal)
+/// Coverage of a surface, one byte per pixel (0 unprinted, 255 printed).
+struct Coverage {
+    int width = 0;
+    int height = 0;
+    std::vector<uchar> values;
+    uchar& at(int x, int y) { return values[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+/// Ink spread along one axis: the printed region shrinks by `total` pixels (grows,
+/// when negative), half on each side (the odd pixel on the far side), as an outline
+/// inset would: a running minimum (or maximum) of the coverage over a window.
+/// Outside the surface counts as unprinted.
+void spreadInk(Coverage& coverage, int total, bool horizontal)
 {
-    if (radius == 0)
+    if (total == 0)
         return;
-    const bool erode = radius > 0;
-    const int reach = std::abs(radius);
-    const int lines = horizontal ? mask.height() : mask.width();
-    const int length = horizontal ? mask.width() : mask.height();
+    const bool erode = total > 0;
+    const int nearSide = std::abs(total) / 2;        // taken off (or added to) the near edge
+    const int farSide = std::abs(total) - nearSide;  // and the far edge
+    // Window [i - before, i + after]: all printed keeps a pixel (the near edge loses
+    // `before`, the far edge `after`); any printed adds one (the near edge gains `after`).
+    const int before = erode ? nearSide : farSide;
+    const int after = erode ? farSide : nearSide;
+    const int lines = horizontal ? coverage.height : coverage.width;
+    const int length = horizontal ? coverage.width : coverage.height;
     std::vector<uchar> line(static_cast<std::size_t>(length));
     for (int l = 0; l < lines; ++l) {
-        const auto at = [&](int i) -> uchar& {
-            return horizontal ? mask.scanLine(l)[i] : mask.scanLine(i)[l];
-        };
+        const auto cell = [&](int i) -> uchar& { return horizontal ? coverage.at(i, l) : coverage.at(l, i); };
         for (int i = 0; i < length; ++i)
-            line[std::size_t(i)] = at(i);
+            line[std::size_t(i)] = cell(i);
         for (int i = 0; i < length; ++i) {
-            uchar value = line[std::size_t(i)];
-            for (int j = std::max(0, i - reach); j <= std::min(length - 1, i + reach); ++j)
-                value = erode ? std::min(value, line[std::size_t(j)]) : std::max(value, line[std::size_t(j)]);
-            // Outside the surface counts as unprinted.
-            if (erode && (i - reach < 0 || i + reach >= length))
-                value = 0;
-            at(i) = value;
+            if (erode && (i < before || i + after >= length)) {
+                cell(i) = 0;
+                continue;
+            }
+            const int from = std::max(0, i - before);
+            const int to = std::min(length - 1, i + after);
+            int value = erode ? 255 : 0;
+            for (int j = from; j <= to; ++j) {
+                const int here = line[std::size_t(j)];
+                value = erode ? std::min(value, here) : std::max(value, here);
+            }
+            cell(i) = uchar(value);
         }
     }
 }
@@ -258,26 +275,37 @@ void spreadInk(QImage& mask, int radius, bool horizontal)
 void paintShapes(QPainter& painter, const SymbolDrawing& drawing, const Layout& layout, const DrawSettings& settings,
                  QSize surface)
 {
-    const int inkX = int(std::lround(settings.inkSpreadH * settings.scaleX / 2));
-    const int inkY = int(std::lround(settings.inkSpreadV * settings.scaleY / 2));
+    // The whole spread in pixels, split over the two sides by spreadInk.
+    const int inkX = int(std::lround(settings.inkSpreadH * settings.scaleX));
+    // Bars of linear symbols keep their height, as in BWIPP: only matrix modules shrink up and down.
+    const int inkY = drawing.matrix ? int(std::lround(settings.inkSpreadV * settings.scaleY)) : 0;
     if (inkX == 0 && inkY == 0) {
         drawShapes(painter, *drawing.encoded, layout.map, settings.barColor, settings.backgroundColor);
         return;
     }
 
-    // Coverage first, then the spread, then the colour through it.
+    // Coverage first, then the spread, then the bar colour through it.
     QImage mask(surface, QImage::Format_Alpha8);
     mask.fill(0);
     QPainter maskPainter(&mask);
     maskPainter.setTransform(painter.transform());
     drawShapes(maskPainter, *drawing.encoded, layout.map, Qt::black, std::nullopt);
     maskPainter.end();
-    spreadInk(mask, inkX, true);
-    spreadInk(mask, inkY, false);
+
+    Coverage coverage{surface.width(), surface.height(), {}};
+    coverage.values.reserve(std::size_t(surface.width()) * std::size_t(surface.height()));
+    for (int y = 0; y < surface.height(); ++y)
+        coverage.values.insert(coverage.values.end(), mask.constScanLine(y), mask.constScanLine(y) + surface.width());
+    spreadInk(coverage, inkX, true);
+    spreadInk(coverage, inkY, false);
 
     QImage ink(surface, QImage::Format_ARGB32_Premultiplied);
-    ink.fill(settings.barColor);
-    ink.setAlphaChannel(mask);
+    const QColor bar = settings.barColor;
+    for (int y = 0; y < surface.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(ink.scanLine(y));
+        for (int x = 0; x < surface.width(); ++x)
+            row[x] = qPremultiply(qRgba(bar.red(), bar.green(), bar.blue(), coverage.at(x, y)));
+    }
     const QTransform transform = painter.transform();
     painter.resetTransform();
     painter.drawImage(0, 0, ink);
