@@ -4,6 +4,7 @@
 #include "render/LogoComposition.h"
 #include "render/PngEncoding.h"
 #include "render/QrRenderer.h"
+#include "render/barcode/BarcodeRenderer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +37,7 @@ Result<QByteArray> renderCodeImage(const batch::BatchRow& row, const SymbologyDe
                                    const config::GeneratorConfig& config)
 {
     if (symbology.kind != SymbologyKind::QrCode)
-        return fail(symbology.label + u"：条码渲染器尚未完成"_s);
+        return renderBarcodeSymbol(row.content, symbology, config);
     const Result<QImage> image = renderQrCodeImage(row, config);
     if (!image)
         return fail(image.error());

@@ -17,8 +17,8 @@ namespace mazhou::render {
 /// row, symbology and settings always give the same bytes.
 ///
 /// Messages: "No input text", "The amount of data is too big to be stored in a QR
-/// Code", "无法创建二维码画布", "无法创建图片画布", "无法创建背景画布", "图片加载失败", and for
-/// the barcode symbologies, whose renderer is not built yet, "<label>：条码渲染器尚未完成".
+/// Code", "无法创建二维码画布", "无法创建图片画布", "无法创建背景画布", "图片加载失败"; every other
+/// symbology goes through renderBarcodeSymbol and fails with its messages.
 Result<QByteArray> renderCodeImage(const batch::BatchRow& row, const SymbologyDef& symbology,
                                    const config::GeneratorConfig& config);
 

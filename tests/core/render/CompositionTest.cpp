@@ -261,7 +261,10 @@ TEST(CodeImage, ErrorsAndTheBarcodeBranch)
     EXPECT_EQ(renderCodeImage({1, u"x"_s, QString()}, findSymbology(u"qrcode"), config).error(), u"No input text"_s);
     EXPECT_EQ(renderCodeImage({1, u"x"_s, QString(3000, u'a')}, findSymbology(u"qrcode"), config).error(),
               u"The amount of data is too big to be stored in a QR Code"_s);
-    EXPECT_EQ(renderCodeImage(kPreviewRow, findSymbology(u"code128"), config).error(), u"Code 128：条码渲染器尚未完成"_s);
+    // Barcodes take the barcode renderer, its messages included.
+    EXPECT_TRUE(renderCodeImage(kPreviewRow, findSymbology(u"code128"), config).has_value());
+    EXPECT_EQ(renderCodeImage({1, u"x"_s, u"ABC"_s}, findSymbology(u"ean13"), config).error(),
+              u"Error 284: Invalid character in data (digits and \"+\" only)"_s);
     config.size = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(renderCodeImage(kPreviewRow, findSymbology(u"qrcode"), config).error(), u"无法创建二维码画布"_s);
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <QImage>
+
+namespace mazhou::render {
+
+/// Scales a two-dimensional symbol so that its longer side is exactly the target:
+/// `clampSetting(round(target), 64, 2400)` pixels, the other side by the same factor
+/// (at least 1 pixel), nearest neighbour so that modules stay crisp. An image whose
+/// longer side is already the target comes back unchanged.
+/// Message: "无法调整码图尺寸" when there is no surface to draw on.
+Result<QImage> resizeMatrixImage(const QImage& image, double target);
+
+} // namespace mazhou::render

@@ -1,0 +1,377 @@
+#include "render/barcode/SymbolPainter.h"
+
+#include "render/barcode/TextPlacement.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+#include <cmath>
+#include <numbers>
+
+using namespace Qt::StringLiterals;
+
+namespace mazhou::render {
+
+namespace {
+
+constexpr double defaultAreaLimit = 8192.0 * 8192.0;
+constexpr double textGapPoints = 1.0;     // between the bars and a text line
+constexpr double eanQuietZoneModules = 7; // where EAN guard marks sit
+
+/// Maps zint's module units onto the canvas: the shapes box's top-left is (0, 0).
+struct ModuleMapping {
+    QPointF origin;          // the shapes box's top-left, in modules
+    double xPixels = 1;      // pixels per module across
+    double yPixels = 1;      // pixels per module up
+    double x(double modules) const { return (modules - origin.x()) * xPixels; }
+    double y(double modules) const { return (modules - origin.y()) * yPixels; }
+};
+
+/// Everything placed on the canvas before the surface exists.
+struct Layout {
+    ModuleMapping map;
+    QRectF shapesBox;                // pixels
+    QRectF borderInner, borderOuter; // pixels; empty without a border
+    std::vector<PlacedText> texts;
+    std::vector<QPolygonF> guardMarks;
+    QRectF contentBox;               // the union of all of it
+};
+
+QRectF unite(const QRectF& a, const QRectF& b)
+{
+    if (a.isNull())
+        return b;
+    return b.isNull() ? a : a.united(b);
+}
+
+void addTexts(Layout& layout, std::vector<PlacedText> texts)
+{
+    for (PlacedText& text : texts)
+        layout.texts.push_back(std::move(text));
+}
+
+/// EAN/UPC: zint's pieces where zint puts them across, our font below the normal bars.
+void placeEanUpcText(Layout& layout, const SymbolDrawing& drawing, const DrawSettings& settings)
+{
+    const auto& strings = drawing.encoded->strings;
+    const double gap = textGapPoints * settings.scaleY;
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        const SymbolString& piece = strings[i];
+        const bool addOn = drawing.addOn && i + 1 == strings.size();
+        const double points = addOn && settings.addonTextSize > 0 ? settings.addonTextSize : settings.textSize;
+        const QFont font = symbolFont(addOn && !settings.addonTextFont.isEmpty() ? settings.addonTextFont : settings.textFont,
+                                      points * settings.scaleY, settings.textGaps * settings.scaleX);
+        const double width = QFontMetricsF(font).horizontalAdvance(piece.text);
+        double x = layout.map.x(piece.anchor.x());
+        x -= piece.alignment == 0 ? width / 2 : piece.alignment == 2 ? width : 0;
+        // The add-on's text sits on zint's baseline above the add-on bars.
+        double baseline = addOn ? layout.map.y(piece.anchor.y())
+                                : layout.map.y(drawing.barHeightModules) + gap + capHeight(font);
+        const double xOffset = addOn ? settings.addonTextXOffset : settings.textXOffset;
+        const double yOffset = addOn ? settings.addonTextYOffset : settings.textYOffset;
+        x += xOffset * settings.scaleX;
+        baseline -= yOffset * settings.scaleY;
+        layout.texts.push_back(placeText(piece.text, font, {x, baseline}));
+    }
+}
+
+void placeTextLine(Layout& layout, const SymbolDrawing& drawing, const DrawSettings& settings, const QRectF& frame)
+{
+    const QFont font = symbolFont(settings.textFont, settings.textSize * settings.scaleY, settings.textGaps * settings.scaleX);
+    const double gap = textGapPoints * settings.scaleY;
+    const double cap = capHeight(font);
+    double baseline = frame.bottom() + gap + cap;
+    if (settings.textYAlign == u"above"_s)
+        baseline = frame.top() - gap;
+    else if (settings.textYAlign == u"center"_s)
+        baseline = frame.center().y() + cap / 2;
+    baseline -= settings.textYOffset * settings.scaleY;
+    std::vector<PlacedText> runs = placeAlongFrame(drawing.textLine, font, settings.textXAlign, frame, baseline,
+                                                   textGapPoints * settings.scaleX);
+    for (PlacedText& run : runs) {
+        const QPointF shift(settings.textXOffset * settings.scaleX, 0);
+        run.origin += shift;
+        run.inkBox.translate(shift);
+    }
+    addTexts(layout, std::move(runs));
+}
+
+void placeHeadline(Layout& layout, const SymbolDrawing& drawing, const DrawSettings& settings, const QRectF& frame)
+{
+    const QFont font = symbolFont(settings.textFont, settings.textSize * settings.scaleY);
+    QRectF over = frame;
+    if (drawing.headlineWidthModules > 0)
+        over.setRight(std::min(frame.right(), layout.shapesBox.left() + drawing.headlineWidthModules * layout.map.xPixels));
+    addTexts(layout, placeAlongFrame(drawing.headline, font, u"center"_s, over,
+                                     frame.top() - textGapPoints * settings.scaleY, 0));
+}
+
+/// BWIPP's "<" and ">" marks in the EAN quiet zones.
+void placeGuardMarks(Layout& layout, const SymbolDrawing& drawing, const DrawSettings& settings)
+{
+    const double width = settings.guardWidth * settings.scaleX;
+    const double height = settings.guardHeight * settings.scaleY;
+    double bottom = layout.map.y(drawing.barHeightModules);
+    for (const PlacedText& text : layout.texts)
+        bottom = std::max(bottom, text.origin.y());
+
+    if (drawing.guards.contains(u'>')) {
+        const double left = layout.shapesBox.right() + (eanQuietZoneModules + settings.guardRightPos) * settings.scaleX - width;
+        const double y = bottom - settings.guardRightYPos * settings.scaleY - height;
+        layout.guardMarks.push_back(QPolygonF{QPointF(left, y), QPointF(left + width, y + height / 2), QPointF(left, y + height)});
+    }
+    if (drawing.guards.contains(u'<')) {
+        const double right = layout.shapesBox.left() - (eanQuietZoneModules + settings.guardLeftPos) * settings.scaleX + width;
+        const double y = bottom - settings.guardLeftYPos * settings.scaleY - height;
+        layout.guardMarks.push_back(QPolygonF{QPointF(right, y), QPointF(right - width, y + height / 2), QPointF(right, y + height)});
+    }
+}
+
+Layout layOut(const SymbolDrawing& drawing, const DrawSettings& settings)
+{
+    Layout layout;
+    const double modulePoints = drawing.matrix ? 2.0 : 1.0;
+    const QRectF modules = drawing.encoded->shapesBox;
+    layout.map = {modules.topLeft(), modulePoints * settings.scaleX, modulePoints * settings.scaleY};
+    layout.shapesBox = QRectF(0, 0, std::round(modules.width() * layout.map.xPixels),
+                              std::round(modules.height() * layout.map.yPixels));
+
+    QRectF frame = layout.shapesBox;
+    if (settings.showBorder) {
+        layout.borderInner = QRectF(QPointF(std::round(frame.left() - settings.borderLeft * settings.scaleX),
+                                            std::round(frame.top() - settings.borderTop * settings.scaleY)),
+                                    QPointF(std::round(frame.right() + settings.borderRight * settings.scaleX),
+                                            std::round(frame.bottom() + settings.borderBottom * settings.scaleY)));
+        const double lineX = std::round(settings.borderWidth * settings.scaleX);
+        const double lineY = std::round(settings.borderWidth * settings.scaleY);
+        layout.borderOuter = layout.borderInner.adjusted(-lineX, -lineY, lineX, lineY);
+        frame = layout.borderOuter;
+    }
+
+    if (!drawing.matrix) {
+        if (drawing.eanUpcText)
+            placeEanUpcText(layout, drawing, settings);
+        else if (!drawing.textLine.isEmpty())
+            placeTextLine(layout, drawing, settings, frame);
+        if (!drawing.headline.isEmpty())
+            placeHeadline(layout, drawing, settings, frame);
+        if (!drawing.guards.isEmpty())
+            placeGuardMarks(layout, drawing, settings);
+    }
+
+    QRectF content = frame;
+    for (const PlacedText& text : layout.texts)
+        content = unite(content, text.inkBox);
+    for (const QPolygonF& mark : layout.guardMarks)
+        content = unite(content, mark.boundingRect());
+    layout.contentBox = QRectF(QPointF(std::floor(content.left()), std::floor(content.top())),
+                               QPointF(std::ceil(content.right()), std::ceil(content.bottom())));
+    return layout;
+}
+
+QRect barPixels(const QRectF& bar, const ModuleMapping& map)
+{
+    const int left = int(std::lround(map.x(bar.left())));
+    const int right = int(std::lround(map.x(bar.right())));
+    const int top = int(std::lround(map.y(bar.top())));
+    const int bottom = int(std::lround(map.y(bar.bottom())));
+    return QRect(QPoint(left, top), QPoint(std::max(left + 1, right) - 1, std::max(top + 1, bottom) - 1));
+}
+
+QPolygonF hexagonPolygon(const SymbolHexagon& hexagon, const ModuleMapping& map)
+{
+    const QPointF centre(map.x(hexagon.centre.x()), map.y(hexagon.centre.y()));
+    const double radius = hexagon.diameter * map.xPixels / 2;
+    QPolygonF polygon;
+    for (int corner = 0; corner < 6; ++corner) {
+        // Rotation 0 has a point at the top and one at the bottom.
+        const double angle = (90.0 + hexagon.rotation + 60.0 * corner) * std::numbers::pi / 180.0;
+        polygon << centre + QPointF(radius * std::cos(angle), -radius * std::sin(angle));
+    }
+    return polygon;
+}
+
+/// Draws zint's shapes with `ink`; shapes marked as background are drawn in
+/// `background`, or cleared when there is none.
+void drawShapes(QPainter& painter, const EncodedSymbol& encoded, const ModuleMapping& map, const QColor& ink,
+                const std::optional<QColor>& background)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const QRectF& bar : encoded.rectangles)
+        painter.fillRect(barPixels(bar, map), ink);
+
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(ink);
+    for (const SymbolHexagon& hexagon : encoded.hexagons)
+        painter.drawPolygon(hexagonPolygon(hexagon, map));
+
+    for (const SymbolCircle& circle : encoded.circles) {
+        const QPointF centre(map.x(circle.centre.x()), map.y(circle.centre.y()));
+        const QColor colour = circle.background ? background.value_or(Qt::transparent) : ink;
+        painter.setCompositionMode(circle.background && !background ? QPainter::CompositionMode_Clear
+                                                                    : QPainter::CompositionMode_SourceOver);
+        const double radius = circle.diameter * map.xPixels / 2;
+        if (circle.ringWidth > 0) {
+            painter.setPen(QPen(colour, circle.ringWidth * map.xPixels));
+            painter.setBrush(Qt::NoBrush);
+        } else {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+        }
+        painter.drawEllipse(centre, radius, radius);
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+/// Coverage of a surface, one byte per pixel (0 unprinted, 255 printed).
+struct Coverage {
+    int width = 0;
+    int height = 0;
+    std::vector<uchar> values;
+    uchar& at(int x, int y) { return values[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+/// Ink spread along one axis: the printed region shrinks by `total` pixels (grows,
+/// when negative), half on each side (the odd pixel on the far side), as an outline
+/// inset would: a running minimum (or maximum) of the coverage over a window.
+/// Outside the surface counts as unprinted.
+void spreadInk(Coverage& coverage, int total, bool horizontal)
+{
+    if (total == 0)
+        return;
+    const bool erode = total > 0;
+    const int nearSide = std::abs(total) / 2;        // taken off (or added to) the near edge
+    const int farSide = std::abs(total) - nearSide;  // and the far edge
+    // Window [i - before, i + after]: all printed keeps a pixel (the near edge loses
+    // `before`, the far edge `after`); any printed adds one (the near edge gains `after`).
+    const int before = erode ? nearSide : farSide;
+    const int after = erode ? farSide : nearSide;
+    const int lines = horizontal ? coverage.height : coverage.width;
+    const int length = horizontal ? coverage.width : coverage.height;
+    std::vector<uchar> line(static_cast<std::size_t>(length));
+    for (int l = 0; l < lines; ++l) {
+        const auto cell = [&](int i) -> uchar& { return horizontal ? coverage.at(i, l) : coverage.at(l, i); };
+        for (int i = 0; i < length; ++i)
+            line[std::size_t(i)] = cell(i);
+        for (int i = 0; i < length; ++i) {
+            if (erode && (i < before || i + after >= length)) {
+                cell(i) = 0;
+                continue;
+            }
+            const int from = std::max(0, i - before);
+            const int to = std::min(length - 1, i + after);
+            int value = erode ? 255 : 0;
+            for (int j = from; j <= to; ++j) {
+                const int here = line[std::size_t(j)];
+                value = erode ? std::min(value, here) : std::max(value, here);
+            }
+            cell(i) = uchar(value);
+        }
+    }
+}
+
+void paintShapes(QPainter& painter, const SymbolDrawing& drawing, const Layout& layout, const DrawSettings& settings,
+                 QSize surface)
+{
+    // The whole spread in pixels, split over the two sides by spreadInk.
+    const int inkX = int(std::lround(settings.inkSpreadH * settings.scaleX));
+    // Bars of linear symbols keep their height, as in BWIPP: only matrix modules shrink up and down.
+    const int inkY = drawing.matrix ? int(std::lround(settings.inkSpreadV * settings.scaleY)) : 0;
+    if (inkX == 0 && inkY == 0) {
+        drawShapes(painter, *drawing.encoded, layout.map, settings.barColor, settings.backgroundColor);
+        return;
+    }
+
+    // Coverage first, then the spread, then the bar colour through it.
+    QImage mask(surface, QImage::Format_Alpha8);
+    mask.fill(0);
+    QPainter maskPainter(&mask);
+    maskPainter.setTransform(painter.transform());
+    drawShapes(maskPainter, *drawing.encoded, layout.map, Qt::black, std::nullopt);
+    maskPainter.end();
+
+    Coverage coverage{surface.width(), surface.height(), {}};
+    coverage.values.reserve(std::size_t(surface.width()) * std::size_t(surface.height()));
+    for (int y = 0; y < surface.height(); ++y)
+        coverage.values.insert(coverage.values.end(), mask.constScanLine(y), mask.constScanLine(y) + surface.width());
+    spreadInk(coverage, inkX, true);
+    spreadInk(coverage, inkY, false);
+
+    QImage ink(surface, QImage::Format_ARGB32_Premultiplied);
+    const QColor bar = settings.barColor;
+    for (int y = 0; y < surface.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(ink.scanLine(y));
+        for (int x = 0; x < surface.width(); ++x)
+            row[x] = qPremultiply(qRgba(bar.red(), bar.green(), bar.blue(), coverage.at(x, y)));
+    }
+    const QTransform transform = painter.transform();
+    painter.resetTransform();
+    painter.drawImage(0, 0, ink);
+    painter.setTransform(transform);
+}
+
+void paintDecorations(QPainter& painter, const Layout& layout, const DrawSettings& settings)
+{
+    if (!layout.borderOuter.isNull()) {
+        QPainterPath ring;
+        ring.setFillRule(Qt::OddEvenFill);
+        ring.addRect(layout.borderOuter);
+        ring.addRect(layout.borderInner);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillPath(ring, settings.borderColor);
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setPen(settings.textColor);
+    for (const PlacedText& text : layout.texts) {
+        painter.setFont(text.font);
+        painter.drawText(text.origin, text.text);
+    }
+
+    QPen guardPen(settings.barColor, std::max(1.0, 0.5 * settings.scaleX));
+    guardPen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(guardPen);
+    painter.setBrush(Qt::NoBrush);
+    for (const QPolygonF& mark : layout.guardMarks)
+        painter.drawPolyline(mark);
+}
+
+QImage rotated(const QImage& image, QChar rotate)
+{
+    const int degrees = rotate == u'R' ? 90 : rotate == u'L' ? 270 : rotate == u'I' ? 180 : 0;
+    if (degrees == 0)
+        return image;
+    return image.transformed(QTransform().rotate(degrees));
+}
+
+} // namespace
+
+Result<QImage> paintSymbol(const SymbolDrawing& drawing, const DrawSettings& settings)
+{
+    const Layout layout = layOut(drawing, settings);
+    const PixelSides& padding = settings.padding;
+    const double width = layout.contentBox.width() + padding.left + padding.right;
+    const double height = layout.contentBox.height() + padding.top + padding.bottom;
+    const double area = width * height;
+    if (settings.sizeLimit > 0 && area > settings.sizeLimit)
+        return fail(u"Image size over limit"_s);
+    if (settings.sizeLimit <= 0 && area > defaultAreaLimit)
+        return fail(u"Image size over default limit"_s);
+
+    QImage image(std::max(1, int(width)), std::max(1, int(height)), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return fail(u"无法创建条码画布"_s);
+    image.fill(settings.backgroundColor.value_or(Qt::transparent));
+
+    QPainter painter(&image);
+    painter.translate(padding.left - layout.contentBox.left(), padding.top - layout.contentBox.top());
+    paintShapes(painter, drawing, layout, settings, image.size());
+    paintDecorations(painter, layout, settings);
+    painter.end();
+    return rotated(image, settings.rotate);
+}
+
+} // namespace mazhou::render

@@ -1,0 +1,58 @@
+#include "BarcodeTestSupport.h"
+
+#include <QDir>
+#include <QPainter>
+#include <ZXing/ReadBarcode.h>
+
+namespace mazhou::test {
+
+std::optional<std::string> readWithZxing(const QImage& image, bool pure)
+{
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    const QImage gray = flat.convertToFormat(QImage::Format_Grayscale8);
+
+    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
+                                int(gray.bytesPerLine()));
+    ZXing::DecodeHints hints;
+    hints.setTryHarder(true).setTryRotate(true).setIsPure(pure).setMaxNumberOfSymbols(1);
+    hints.setReturnCodabarStartEnd(true).setCharacterSet("UTF-8");
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    if (!result.isValid())
+        return std::nullopt;
+    return result.text();
+}
+
+config::GeneratorConfig configFor(const QString& id)
+{
+    config::GeneratorConfig config;
+    config.selectedSymbologyId = id;
+    return config;
+}
+
+const render::SymbologyDef& barcodeEntry(const QString& id)
+{
+    return render::findSymbology(id);
+}
+
+void keepSample(const QImage& image, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("MAZHOU_BARCODE_SAMPLES");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    image.save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+bool isDark(const QImage& image, int x, int y)
+{
+    const QColor colour = image.pixelColor(x, y);
+    const double alpha = colour.alphaF();
+    const double lightness = alpha * colour.lightnessF() + (1 - alpha) * 1.0;
+    return lightness < 0.5;
+}
+
+} // namespace mazhou::test

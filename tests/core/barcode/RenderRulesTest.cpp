@@ -1,0 +1,435 @@
+// The encoder layer's rules: scales, paddings, height, colours, limits, text
+// encoding, rotation, transparency and the final resize of matrix symbols.
+#include "BarcodeTestSupport.h"
+
+#include "render/barcode/BarcodeRenderer.h"
+#include "render/barcode/BwippSymbologies.h"
+#include "render/barcode/DrawSettings.h"
+#include "render/barcode/EncodedSymbol.h"
+#include "render/barcode/EncoderInput.h"
+#include "render/barcode/MatrixResize.h"
+
+#include <QJsonObject>
+#include <thread>
+#include <gtest/gtest.h>
+
+using namespace mazhou;
+using namespace mazhou::render;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Result<QImage> renderWith(const QString& id, const QString& content, const std::function<void(config::GeneratorConfig&)>& change = {})
+{
+    config::GeneratorConfig config = test::configFor(id);
+    if (change)
+        change(config);
+    return renderBarcodeImage(content, test::barcodeEntry(id), config);
+}
+
+EncoderOptions optionsOf(const QJsonObject& object)
+{
+    EncoderOptions options;
+    for (auto member = object.begin(); member != object.end(); ++member)
+        options.set(member.key(), member.value());
+    return options;
+}
+
+/// Rows (or columns) of the image that hold a dark pixel.
+int darkRowCount(const QImage& image, int x)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        count += test::isDark(image, x, y) ? 1 : 0;
+    return count;
+}
+
+bool rowHasDark(const QImage& image, int y)
+{
+    for (int x = 0; x < image.width(); ++x) {
+        if (test::isDark(image, x, y))
+            return true;
+    }
+    return false;
+}
+
+const QString code128Sample = u"CODE128-000001"_s; // 167 modules
+
+} // namespace
+
+TEST(BarcodeRules, Code128Defaults)
+{
+    const QImage image = renderWith(u"code128"_s, code128Sample).value();
+    test::keepSample(image, u"rules-code128-defaults"_s);
+    // 4 pixels per point across: 167 modules, 8 pixels of padding on each side.
+    EXPECT_EQ(image.width(), 167 * 4 + 16);
+    EXPECT_FALSE(test::isDark(image, 7, 20));
+    EXPECT_TRUE(test::isDark(image, 8, 20));
+    // 10 mm at 72 points per inch and 4 pixels per point: 113 pixels of bar.
+    EXPECT_EQ(darkRowCount(image, 9), 113);
+    EXPECT_FALSE(rowHasDark(image, 7));
+    EXPECT_TRUE(rowHasDark(image, 8));
+    // The text line below the bars, then 8 pixels of padding; white background everywhere else.
+    EXPECT_TRUE(rowHasDark(image, 8 + 113 + 10));
+    for (int y = image.height() - 8; y < image.height(); ++y)
+        EXPECT_FALSE(rowHasDark(image, y)) << y;
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(9, 20), QColor(0x10, 0x18, 0x28));
+}
+
+TEST(BarcodeRules, InkSpreadNarrowsBarsButKeepsTheirHeight)
+{
+    const QImage plain = renderWith(u"code128"_s, code128Sample).value();
+    const QImage spread = renderWith(u"code128"_s, code128Sample, [](auto& c) { c.bwipInkSpread = 0.5; }).value();
+    EXPECT_EQ(spread.size(), plain.size());
+    // The first bar is 2 modules (8 pixels) wide: half a point off, a pixel on each side.
+    EXPECT_FALSE(test::isDark(spread, 8, 20));
+    EXPECT_TRUE(test::isDark(spread, 9, 20));
+    EXPECT_TRUE(test::isDark(spread, 14, 20));
+    EXPECT_FALSE(test::isDark(spread, 15, 20));
+    EXPECT_TRUE(test::isDark(plain, 15, 20));
+    EXPECT_EQ(darkRowCount(spread, 10), 113);
+
+    // A quarter point is one pixel at 4 pixels per point: taken off the far side.
+    const QImage quarter = renderWith(u"code128"_s, code128Sample, [](auto& c) { c.bwipInkSpread = 0.25; }).value();
+    EXPECT_TRUE(test::isDark(quarter, 8, 20));
+    EXPECT_TRUE(test::isDark(quarter, 14, 20));
+    EXPECT_FALSE(test::isDark(quarter, 15, 20));
+
+    // A negative spread widens the bars.
+    const QImage grown = renderWith(u"code128"_s, code128Sample, [](auto& c) {
+        c.bwipInkSpreadH = -0.5;
+        c.margin = 4;
+    }).value();
+    EXPECT_FALSE(test::isDark(grown, 14, 20));
+    EXPECT_TRUE(test::isDark(grown, 15, 20));
+    EXPECT_TRUE(test::isDark(grown, 24, 20));
+
+    // Matrix modules shrink both ways.
+    const QImage matrix = renderWith(u"datamatrix"_s, u"AB"_s, [](auto& c) { c.bwipInkSpread = 1; }).value();
+    const QImage solid = renderWith(u"datamatrix"_s, u"AB"_s).value();
+    qsizetype matrixDark = 0, solidDark = 0;
+    for (int y = 0; y < solid.height(); ++y)
+        for (int x = 0; x < solid.width(); ++x) {
+            matrixDark += test::isDark(matrix, x, y) ? 1 : 0;
+            solidDark += test::isDark(solid, x, y) ? 1 : 0;
+        }
+    EXPECT_LT(matrixDark, solidDark * 3 / 4);
+}
+
+TEST(BarcodeRules, CustomIncludeTextOffRemovesTheTextLine)
+{
+    const QImage image = renderWith(u"code128"_s, code128Sample, [](auto& c) {
+        c.bwipCustomOptions = uR"({"includetext": false})"_s;
+    }).value();
+    EXPECT_EQ(image.height(), 8 + 113 + 8);
+}
+
+TEST(BarcodeRules, Code39ShowsItsTextEvenWithTextOff)
+{
+    const QImage withText = renderWith(u"code39"_s, u"ABC"_s, [](auto& c) { c.includeText = false; }).value();
+    const QImage asterisksHidden = renderWith(u"code39"_s, u"ABC"_s, [](auto& c) {
+        c.includeText = false;
+        c.bwipCode39ShowAsterisks = true;
+    }).value();
+    EXPECT_GT(withText.height(), asterisksHidden.height()); // the bare content still shows
+    EXPECT_EQ(asterisksHidden.height(), 8 + 113 + 8);
+
+    // With the text on, the asterisks make the line wider: "*ABC*" against "ABC".
+    const auto textWidth = [](const QImage& image) {
+        int left = image.width(), right = -1;
+        for (int y = 8 + 113 + 2; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (test::isDark(image, x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left;
+    };
+    const QImage bare = renderWith(u"code39"_s, u"ABC"_s).value();
+    const QImage starred = renderWith(u"code39"_s, u"ABC"_s, [](auto& c) { c.bwipCode39ShowAsterisks = true; }).value();
+    EXPECT_GT(textWidth(starred), textWidth(bare) + 20);
+}
+
+TEST(BarcodeRules, ScaleRules)
+{
+    struct Case {
+        QJsonObject options;
+        int across, up;
+    };
+    const Case cases[] = {
+        /* 0 */ {{}, 2, 2},
+        /* 1 */ {{{"scale", 3}}, 3, 3},
+        /* 2 */ {{{"scale", 3}, {"scaleX", 2.5}}, 2, 2},
+        /* 3 */ {{{"scaleX", 0.5}}, 2, 2},
+        /* 4 */ {{{"scaleX", 5}, {"scaleY", 0.2}}, 5, 5},
+        /* 5 */ {{{"scaleX", 5}, {"scaleY", 3.9}}, 5, 3},
+        /* 6 */ {{{"scale", "4"}}, 4, 4},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const DrawSettings settings = resolveDrawSettings(optionsOf(cases[i].options)).value();
+        EXPECT_EQ(settings.scaleX, cases[i].across) << "row " << i;
+        EXPECT_EQ(settings.scaleY, cases[i].up) << "row " << i;
+    }
+    const QImage image = renderWith(u"code128"_s, code128Sample, [](auto& c) { c.bwipScaleX = 2.5; }).value();
+    EXPECT_EQ(image.width(), 167 * 2 + 2 * 2 * 2);
+}
+
+TEST(BarcodeRules, PaddingRules)
+{
+    struct Case {
+        QJsonObject options;
+        PixelSides expected;
+    };
+    const Case cases[] = {
+        /* 0 */ {{{"scaleX", 4}}, {0, 0, 0, 0}},
+        /* 1 */ {{{"scaleX", 4}, {"padding", 1}}, {4, 4, 4, 4}},
+        /* 2 */ {{{"scaleX", 4}, {"padding", 1}, {"paddingwidth", 2}}, {8, 8, 4, 4}},
+        /* 3 */ {{{"scaleX", 4}, {"paddingwidth", 2}, {"paddingheight", 3}, {"paddingleft", 5.9}}, {20, 8, 12, 12}},
+        /* 4 */ {{{"scaleX", 1}, {"paddingtop", 5000}, {"paddingbottom", -3}}, {0, 0, 999, 0}},
+        /* 5 */ {{{"scaleX", 3}, {"scaleY", 2}, {"padding", 2}}, {6, 6, 4, 4}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(resolveDrawSettings(optionsOf(cases[i].options))->padding, cases[i].expected) << "row " << i;
+}
+
+TEST(BarcodeRules, Colours)
+{
+    struct Case {
+        QString text;
+        std::optional<QColor> colour;
+    };
+    const Case cases[] = {
+        /* 0 */ {u"a1B2c3"_s, QColor(0xa1, 0xb2, 0xc3)},
+        /* 1 */ {u"#a1b2c3"_s, QColor(0xa1, 0xb2, 0xc3)},
+        /* 2 */ {u"f80"_s, QColor(0xff, 0x88, 0x00)},
+        /* 3 */ {u"#F80"_s, QColor(0xff, 0x88, 0x00)},
+        /* 4 */ {u"12345"_s, std::nullopt},
+        /* 5 */ {u"zzzzzz"_s, std::nullopt},
+        /* 6 */ {u""_s, std::nullopt},
+        /* 7 */ {u"##123456"_s, std::nullopt},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(parseBwippColor(cases[i].text), cases[i].colour) << "row " << i;
+
+    const Result<QImage> bad = renderWith(u"code128"_s, u"A"_s, [](auto& c) { c.foregroundColor = u"#12G456"_s; });
+    ASSERT_FALSE(bad.has_value());
+    EXPECT_EQ(bad.error(), u"Invalid color \"12G456\" for barcolor (expected RRGGBB or RGB hexadecimal digits)"_s);
+}
+
+TEST(BarcodeRules, TransparentBackgroundKeepsBarColour)
+{
+    const QImage image = renderWith(u"code128"_s, code128Sample, [](auto& c) {
+        c.bwipTransparentBackground = true;
+        c.foregroundColor = u"#cc2200"_s;
+    }).value();
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(9, 20), QColor(0xcc, 0x22, 0x00));
+}
+
+TEST(BarcodeRules, SizeLimits)
+{
+    const Result<QImage> limited = renderWith(u"code128"_s, code128Sample, [](auto& c) { c.bwipSizeLimit = 1000; });
+    ASSERT_FALSE(limited.has_value());
+    EXPECT_EQ(limited.error(), u"Image size over limit"_s);
+
+    const Result<QImage> huge = renderWith(u"code128"_s, code128Sample, [](auto& c) {
+        c.bwipCustomOptions = uR"({"scaleX": 200})"_s;
+    });
+    ASSERT_FALSE(huge.has_value());
+    EXPECT_EQ(huge.error().toStdString(), "Image size over default limit");
+}
+
+TEST(BarcodeRules, RotationTurnsTheSurface)
+{
+    const QImage upright = renderWith(u"code128"_s, code128Sample).value();
+    for (const QString& rotate : {u"R"_s, u"L"_s}) {
+        const QImage turned = renderWith(u"code128"_s, code128Sample, [&](auto& c) { c.bwipRotate = rotate; }).value();
+        EXPECT_EQ(turned.size(), upright.size().transposed());
+    }
+    const QImage right = renderWith(u"code128"_s, code128Sample, [](auto& c) { c.bwipRotate = u"R"_s; }).value();
+    // 90° clockwise: the first bar, at the left of the upright image, is now at the top.
+    EXPECT_TRUE(test::isDark(right, right.width() - 20, 8));
+    EXPECT_FALSE(test::isDark(right, right.width() - 20, 7));
+    const QImage inverted = renderWith(u"code128"_s, code128Sample, [](auto& c) { c.bwipRotate = u"I"_s; }).value();
+    EXPECT_EQ(inverted, upright.transformed(QTransform().rotate(180)));
+}
+
+TEST(BarcodeRules, MatrixResize)
+{
+    struct Case {
+        QString id;
+        double pixelSize;
+        QSize expected;
+    };
+    const Case cases[] = {
+        /* 0 */ {u"datamatrix"_s, 240, {240, 240}},
+        /* 1 */ {u"datamatrix"_s, 50, {64, 64}},
+        /* 2 */ {u"datamatrix"_s, 3000, {2400, 2400}},
+        /* 3 */ {u"datamatrix"_s, std::nan(""), {64, 64}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const QImage image = renderWith(cases[i].id, u"DATAMATRIX-000001"_s, [&](auto& c) {
+            c.bwipMatrixPixelSize = cases[i].pixelSize;
+        }).value();
+        EXPECT_EQ(image.size(), cases[i].expected) << "row " << i;
+    }
+
+    // Data Matrix is drawn at scale 3 (2 points per module) before the resize: 18 modules + 2 × 2 points.
+    const EncoderOptions options = [] {
+        EncoderOptions o;
+        o.set(u"bcid"_s, u"datamatrix"_s);
+        o.set(u"text"_s, u"DATAMATRIX-000001"_s);
+        o.set(u"scale"_s, 3);
+        o.set(u"paddingwidth"_s, 2);
+        o.set(u"paddingheight"_s, 2);
+        return o;
+    }();
+    EXPECT_EQ(encodeBwippSymbol(options)->size(), QSize(18 * 6 + 12, 18 * 6 + 12));
+
+    EXPECT_FALSE(resizeMatrixImage(QImage(), 240).has_value());
+    EXPECT_EQ(resizeMatrixImage(QImage(), 240).error(), u"无法调整码图尺寸"_s);
+    QImage square(240, 100, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::red);
+    EXPECT_EQ(resizeMatrixImage(square, 240)->constBits(), square.constBits()); // unchanged, not copied
+}
+
+TEST(BarcodeRules, Pdf417KeepsItsShape)
+{
+    const SymbologyDef& entry = test::barcodeEntry(u"pdf417"_s);
+    config::GeneratorConfig config = test::configFor(u"pdf417"_s);
+    const QImage image = renderBarcodeImage(u"PDF417 sample 123"_s, entry, config).value();
+    config.bwipMatrixPixelSize = 2400;
+    const QImage large = renderBarcodeImage(u"PDF417 sample 123"_s, entry, config).value();
+    EXPECT_EQ(image.width(), 240);
+    EXPECT_LT(image.height(), 200);
+    EXPECT_EQ(large.width(), 2400);
+    EXPECT_NEAR(double(large.height()) / large.width(), double(image.height()) / image.width(), 0.01);
+}
+
+TEST(BarcodeRules, TextEncoding)
+{
+    EXPECT_EQ(contentBytes(u"Aé中"_s, false).value(), QByteArray("A\xc3\xa9\xe4\xb8\xad"));
+    EXPECT_EQ(contentBytes(u"Aé"_s, true).value(), QByteArray("A\xe9"));
+    EXPECT_EQ(contentBytes(u"A中"_s, true).error(), u"Character U+4E2D cannot be sent as one byte (binarytext)"_s);
+    EXPECT_EQ(parseOrdinals("a^065^256^1x^"), QByteArray("aA^256^1x^"));
+
+    const QString chinese = u"码舟条码 2026"_s;
+    const QImage image = renderWith(u"datamatrix"_s, chinese).value();
+    EXPECT_EQ(test::readWithZxing(image).value_or("<nothing>"), chinese.toStdString());
+
+    // A linear symbol carries the same bytes and shows the text as typed.
+    const QImage linear = renderWith(u"code128"_s, chinese).value();
+    test::keepSample(linear, u"rules-code128-chinese"_s);
+    EXPECT_EQ(test::readWithZxing(linear).value_or("<nothing>"), chinese.toStdString());
+
+    const Result<QImage> binary = renderWith(u"datamatrix"_s, chinese, [](auto& c) { c.bwipBinaryText = true; });
+    ASSERT_FALSE(binary.has_value());
+    EXPECT_EQ(binary.error(), u"Character U+7801 cannot be sent as one byte (binarytext)"_s);
+}
+
+TEST(BarcodeRules, EncoderMessagesReachTheCaller)
+{
+    struct Case {
+        QString id;
+        QString content;
+        QString message;
+    };
+    const Case cases[] = {
+        /* 0 */ {u"ean13"_s, u"ABCDEFGHIJKL"_s, u"Error 284: Invalid character in data (digits and \"+\" only)"_s},
+        /* 1 */ {u"ean13"_s, u"1234567"_s, u"EAN-13 takes 12 or 13 digits (found 7)"_s},
+        /* 2 */ {u"ean8"_s, u"123456789012"_s, u"EAN-8 takes 7 or 8 digits (found 12)"_s},
+        /* 3 */ {u"isbn"_s, u"1-56581-231-5"_s, u"Invalid ISBN check digit '5', expecting 'X'"_s},
+        /* 4 */ {u"issn"_s, u"0317-8472"_s, u"Invalid ISSN check digit '2', expecting '1'"_s},
+        /* 5 */ {u"itf14"_s, u"12345678901234"_s, u"Invalid check digit '4', expecting '1'"_s},
+        /* 6 */ {u"code128"_s, u""_s, u"Error 778: No input data"_s},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Result<QImage> image = renderWith(cases[i].id, cases[i].content);
+        ASSERT_FALSE(image.has_value()) << "row " << i;
+        EXPECT_EQ(image.error().toStdString(), cases[i].message.toStdString()) << "row " << i;
+    }
+    // The ISBN-10 form becomes the EAN-13 "978…" symbol.
+    const QImage isbn10 = renderWith(u"isbn"_s, u"1-56581-231-X"_s).value();
+    EXPECT_EQ(test::readWithZxing(isbn10).value_or("<nothing>"), "9781565812314");
+}
+
+TEST(BarcodeRules, CheckDigitsInSymbolAndText)
+{
+    const auto encodedText = [](const QString& bcid, const QString& content, bool include, bool inText) {
+        EncoderOptions options;
+        options.set(u"bcid"_s, bcid);
+        options.set(u"includecheck"_s, include);
+        options.set(u"includecheckintext"_s, inText);
+        const BwippSymbology& symbology = *findBwippSymbology(bcid);
+        ZintRequest request = buildZintRequest(symbology, options, content.toLatin1()).value();
+        return encodeWithZint(request)->text;
+    };
+    EXPECT_EQ(encodedText(u"code39"_s, u"ABC"_s, false, false), u"*ABC*"_s);
+    EXPECT_EQ(encodedText(u"code39"_s, u"ABC"_s, true, false), u"*ABC*"_s);
+    EXPECT_EQ(encodedText(u"code39"_s, u"ABC"_s, true, true), u"*ABCX*"_s);
+    EXPECT_EQ(encodedText(u"code11"_s, u"123-45"_s, false, false), u"123-45"_s);
+    EXPECT_EQ(encodedText(u"code11"_s, u"123-45"_s, true, true), u"123-455"_s);
+    EXPECT_EQ(encodedText(u"msi"_s, u"1234"_s, true, false), u"1234"_s);
+    EXPECT_EQ(encodedText(u"msi"_s, u"1234"_s, true, true), u"12344"_s);
+    EXPECT_EQ(encodedText(u"interleaved2of5"_s, u"1234"_s, true, true), u"012348"_s);
+    EXPECT_EQ(encodedText(u"rationalizedCodabar"_s, u"A1234B"_s, true, true), u"A12345B"_s);
+}
+
+TEST(BarcodeRules, SymbologyOptionsMeanWhatBwippUsersExpect)
+{
+    const auto request = [](const QString& bcid, const QJsonObject& custom) {
+        return buildZintRequest(*findBwippSymbology(bcid), optionsOf(custom), "A");
+    };
+    EXPECT_EQ(request(u"datamatrix"_s, {{"version", "24x24"}})->option2, 8);
+    EXPECT_EQ(request(u"datamatrix"_s, {{"rows", 8}, {"columns", 18}})->option2, 25);
+    EXPECT_EQ(request(u"datamatrix"_s, {{"format", "rectangle"}})->option3, 0);
+    EXPECT_EQ(request(u"datamatrix"_s, {{"version", "9x9"}}).error(), u"Unknown Data Matrix version \"9x9\""_s);
+    EXPECT_EQ(request(u"pdf417"_s, {{"eclevel", 5}, {"columns", 3}, {"rows", 10}})->option1, 5);
+    EXPECT_EQ(request(u"pdf417"_s, {{"columns", 3}})->option2, 3);
+    EXPECT_EQ(request(u"azteccode"_s, {{"layers", 3}, {"format", "compact"}})->option2, 3);
+    EXPECT_EQ(request(u"azteccode"_s, {{"layers", 3}})->option2, 7);
+    EXPECT_EQ(request(u"azteccode"_s, {{"eclevel", 50}})->option1, 4);
+    EXPECT_EQ(request(u"microqrcode"_s, {{"version", "M3"}, {"eclevel", "M"}})->option2, 3);
+    EXPECT_EQ(request(u"microqrcode"_s, {{"eclevel", "M"}})->option1, 2);
+    EXPECT_EQ(request(u"gs1qrcode"_s, {})->option1, 2);
+    EXPECT_EQ(request(u"gs1qrcode"_s, {{"version", 5}, {"eclevel", "H"}})->option2, 5);
+    EXPECT_EQ(request(u"maxicode"_s, {{"mode", 5}})->option1, 5);
+    EXPECT_EQ(request(u"dotcode"_s, {{"columns", 20}})->option2, 20);
+    // A name BWIPP does not know is ignored, as BWIPP ignores it.
+    EXPECT_TRUE(request(u"code128"_s, {{"nosuchoption", 1}}).has_value());
+
+    // The panel's hint, on a PDF417: three data columns.
+    const QImage narrow = renderWith(u"pdf417"_s, u"PDF417 sample 123"_s, [](auto& c) {
+        c.bwipCustomOptions = uR"({"version":"b","eclevel":"M","columns":3})"_s;
+    }).value();
+    const QImage wide = renderWith(u"pdf417"_s, u"PDF417 sample 123"_s, [](auto& c) {
+        c.bwipCustomOptions = uR"({"columns":6})"_s;
+    }).value();
+    EXPECT_GT(double(wide.width()) / wide.height(), double(narrow.width()) / narrow.height());
+}
+
+TEST(BarcodeRules, RendersAlikeOnWorkerThreads)
+{
+    // The batch run renders rows in parallel: the same row must give the same bytes.
+    QStringList ids = {u"code128"_s, u"ean13"_s, u"datamatrix"_s, u"maxicode"_s, u"pdf417"_s, u"code39"_s};
+    QStringList contents = {u"ROW-1"_s, u"590123412345"_s, u"ROW-3"_s, u"ROW 4"_s, u"ROW-5"_s, u"ROW-6"_s};
+    std::vector<QByteArray> serial;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        serial.push_back(renderBarcodeSymbol(contents[i], test::barcodeEntry(ids[i]), test::configFor(ids[i])).value());
+
+    std::vector<QByteArray> parallel(std::size_t(ids.size() * 8));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t k = std::size_t(t); k < parallel.size(); k += 4) {
+                const qsizetype i = qsizetype(k) % ids.size();
+                parallel[k] = renderBarcodeSymbol(contents[i], test::barcodeEntry(ids[i]), test::configFor(ids[i])).value_or(QByteArray());
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t k = 0; k < parallel.size(); ++k)
+        EXPECT_EQ(parallel[k], serial[k % serial.size()]) << ids[qsizetype(k % serial.size())].toStdString();
+}
