@@ -75,8 +75,9 @@ TEST(BarcodeGenerate, EveryBarcodeIdWritesAPng)
         ASSERT_EQ(run.exitCode, 0) << c.id.toStdString() << ": " << run.errText().toStdString();
         const QImage image(out);
         EXPECT_FALSE(image.isNull()) << c.id.toStdString();
-        if (!c.decoded.empty())
+        if (!c.decoded.empty()) {
             EXPECT_EQ(readAny(out), c.decoded) << c.id.toStdString();
+        }
     }
 }
 
