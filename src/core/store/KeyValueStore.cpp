@@ -1,0 +1,146 @@
+#include "store/KeyValueStore.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace mazhou::store {
+
+namespace {
+
+QString uniqueConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return u"mazhou-kv-%1"_s.arg(counter.fetchAndAddRelaxed(1));
+}
+
+QString describe(const QSqlError& error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return text.isEmpty() ? u"未知错误"_s : text;
+}
+
+/// Closes and forgets a connection; every QSqlDatabase handle of it must be gone first.
+void dropConnection(const QString& name)
+{
+    {
+        QSqlDatabase database = QSqlDatabase::database(name, false);
+        if (database.isOpen())
+            database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+KeyValueStore::KeyValueStore(QString connectionName, QString databasePath)
+    : m_connectionName(std::move(connectionName)), m_databasePath(std::move(databasePath))
+{
+}
+
+KeyValueStore::~KeyValueStore()
+{
+    dropConnection(m_connectionName);
+}
+
+QString KeyValueStore::defaultDatabasePath()
+{
+    QString folder = qEnvironmentVariable("MAZHOU_DATA_DIR");
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir(folder).filePath(u"mazhou.sqlite"_s);
+}
+
+Result<std::unique_ptr<KeyValueStore>> KeyValueStore::open(const QString& databasePath, Access access)
+{
+    const QString openFailed = u"数据存储无法打开："_s;
+    if (access == Access::ReadOnly && !QFileInfo(databasePath).isFile())
+        return fail(openFailed + u"文件不存在 "_s + databasePath);
+    if (access == Access::ReadWrite && !QDir().mkpath(QFileInfo(databasePath).absolutePath()))
+        return fail(openFailed + u"无法创建目录 "_s + QFileInfo(databasePath).absolutePath());
+
+    const QString name = uniqueConnectionName();
+    QString failure;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        database.setDatabaseName(databasePath);
+        QString options = u"QSQLITE_BUSY_TIMEOUT=5000"_s;
+        if (access == Access::ReadOnly)
+            options += u";QSQLITE_OPEN_READONLY"_s;
+        database.setConnectOptions(options);
+        if (!database.open()) {
+            failure = describe(database.lastError());
+        } else {
+            // The first statement that touches the file tells a damaged or foreign file apart.
+            QSqlQuery query(database);
+            const bool ready = access == Access::ReadOnly
+                ? query.exec(u"SELECT count(*) FROM kv"_s)
+                : query.exec(u"PRAGMA journal_mode=WAL"_s) && query.exec(u"PRAGMA synchronous=NORMAL"_s)
+                    && query.exec(u"CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT)"_s);
+            if (!ready)
+                failure = describe(query.lastError());
+        }
+    }
+    if (!failure.isEmpty()) {
+        dropConnection(name);
+        return fail(openFailed + failure);
+    }
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(name, databasePath));
+}
+
+Result<std::optional<QString>> KeyValueStore::read(const QString& key) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.prepare(u"SELECT value FROM kv WHERE key = ?"_s);
+    query.addBindValue(key);
+    if (!query.exec())
+        return fail(u"数据读取失败："_s + describe(query.lastError()));
+    if (!query.next())
+        return std::optional<QString>();
+    return std::optional<QString>(query.value(0).toString());
+}
+
+Status KeyValueStore::write(const QString& key, const QString& value)
+{
+    return runInTransaction(u"INSERT INTO kv(key, value) VALUES(?, ?) "
+                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value"_s,
+                            {key, value});
+}
+
+Status KeyValueStore::remove(const QString& key)
+{
+    return runInTransaction(u"DELETE FROM kv WHERE key = ?"_s, {key});
+}
+
+Status KeyValueStore::runInTransaction(const QString& statement, const QStringList& values)
+{
+    QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
+    const QString writeFailed = u"数据写入失败："_s;
+    if (!database.transaction())
+        return fail(writeFailed + describe(database.lastError()));
+    QSqlQuery query(database);
+    query.prepare(statement);
+    for (const QString& value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        const QString reason = describe(query.lastError());
+        query.finish();
+        database.rollback();
+        return fail(writeFailed + reason);
+    }
+    query.finish();
+    if (!database.commit()) {
+        const QString reason = describe(database.lastError());
+        database.rollback();
+        return fail(writeFailed + reason);
+    }
+    return {};
+}
+
+} // namespace mazhou::store
