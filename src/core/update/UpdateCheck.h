@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QMetaType>
 #include <QUrl>
 #include <optional>
 
@@ -42,3 +43,5 @@ struct UpdateInfo {
 std::optional<UpdateInfo> parseUpdateReply(int httpStatus, const QByteArray& body);
 
 } // namespace mazhou::update
+
+Q_DECLARE_METATYPE(mazhou::update::UpdateInfo)
