@@ -1,0 +1,193 @@
+// `mazhou compress`: re-encodes images (JPEG, PNG, WebP or each one's own format),
+// scales them down to fit, stamps an optional text watermark and saves them into
+// a directory. One tab-separated line per image, then the totals.
+#include "cli/CliCommand.h"
+#include "cli/CliOutput.h"
+
+#include "common/Format.h"
+#include "tools/ImageRun.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <cstdio>
+#ifdef Q_OS_WIN
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace mazhou::cli {
+
+namespace {
+
+using namespace mazhou::tools;
+
+const QString kCompressUsage = uR"(用法: mazhou compress [选项] -o 目录 路径...
+路径可以是图片（PNG、JPG、WebP、BMP、GIF）或目录（含子目录）。
+每张图片输出一行：源文件、输出文件、原大小、新大小、尺寸、节省、状态（制表符分隔），最后一行是汇总。
+  --format keep|jpeg|png|webp   输出格式（默认 webp；keep 保持原格式，BMP/GIF 写成 PNG）
+  --quality N                   质量 1–100（默认 80，JPG 与 WebP）
+  --max-width N                 最大宽 0–10000 px（0 不限）
+  --max-height N                最大高 0–10000 px（0 不限）
+  --suffix S                    文件后缀（默认 _compressed）
+  --watermark TEXT              文字水印（最多 6 行）
+  --position P                  水印位置: top-left、top、top-right、left、center、right、
+                                bottom-left、bottom、bottom-right（默认）
+  --font-size N                 字号 8–240 px（默认 28）
+  --opacity N                   透明度 0–100（默认 60）
+  --color #rrggbb               颜色（默认 #ffffff）
+  --padding N                   边距 0–400 px（默认 28）
+  -o, --output DIR              保存目录
+)"_s;
+
+const QStringList kFormats {u"keep"_s, u"jpeg"_s, u"png"_s, u"webp"_s};
+const QStringList kPositions {u"top-left"_s, u"top"_s, u"top-right"_s, u"left"_s, u"center"_s,
+                              u"right"_s, u"bottom-left"_s, u"bottom"_s, u"bottom-right"_s};
+
+/// A number flag limited to its range; false after printing the error.
+bool readNumber(const QCommandLineParser& parser, const QString& flag, double min, double max, double& number)
+{
+    if (!parser.isSet(flag))
+        return true;
+    bool ok = false;
+    const double value = parser.value(flag).trimmed().toDouble(&ok);
+    if (!ok || std::isnan(value)) {
+        printErr(u"参数错误: --%1 需要一个数字\n"_s.arg(flag));
+        return false;
+    }
+    number = clampSetting(value, min, max);
+    return true;
+}
+
+/// The settings from the flags; nothing after printing the error.
+std::optional<ImageToolSettings> readSettings(const QCommandLineParser& parser)
+{
+    ImageToolSettings settings;
+    if (parser.isSet(u"format"_s)) {
+        if (!kFormats.contains(parser.value(u"format"_s))) {
+            printErr(u"参数错误: --format 只能是 keep、jpeg、png 或 webp\n"_s);
+            return std::nullopt;
+        }
+        settings.format = imageFormatFromText(parser.value(u"format"_s));
+    }
+    if (parser.isSet(u"suffix"_s))
+        settings.suffix = parser.value(u"suffix"_s);
+
+    WatermarkSettings& watermark = settings.watermark;
+    watermark.enabled = parser.isSet(u"watermark"_s);
+    if (watermark.enabled)
+        watermark.text = parser.value(u"watermark"_s);
+    if (parser.isSet(u"position"_s)) {
+        if (!kPositions.contains(parser.value(u"position"_s))) {
+            printErr(u"参数错误: --position 只能是 "_s + kPositions.join(u"、"_s) + u'\n');
+            return std::nullopt;
+        }
+        watermark.position = watermarkPositionFromText(parser.value(u"position"_s));
+    }
+    if (parser.isSet(u"color"_s)) {
+        static const QRegularExpression colour(u"^#[0-9a-fA-F]{6}$"_s);
+        if (!colour.match(parser.value(u"color"_s)).hasMatch()) {
+            printErr(u"参数错误: --color 需要 #rrggbb 形式的颜色\n"_s);
+            return std::nullopt;
+        }
+        watermark.color = parser.value(u"color"_s);
+    }
+    if (!readNumber(parser, u"quality"_s, 1, 100, settings.quality)
+        || !readNumber(parser, u"max-width"_s, 0, 10000, settings.maxWidth)
+        || !readNumber(parser, u"max-height"_s, 0, 10000, settings.maxHeight)
+        || !readNumber(parser, u"font-size"_s, 8, 240, watermark.fontSize)
+        || !readNumber(parser, u"opacity"_s, 0, 100, watermark.opacity)
+        || !readNumber(parser, u"padding"_s, 0, 400, watermark.padding))
+        return std::nullopt;
+    return settings;
+}
+
+QString resultLine(const ImageToolResult& result)
+{
+    const bool failed = result.error.has_value();
+    const QStringList columns {
+        result.path,
+        failed ? u"-"_s : result.savedPath.value_or(result.outputName),
+        formatBytes(double(result.originalBytes)),
+        result.outputBytes.value_or(0) > 0 ? formatBytes(double(*result.outputBytes)) : u"-"_s,
+        result.width && result.height ? u"%1x%2"_s.arg(*result.width).arg(*result.height) : u"-"_s,
+        savingText(result.originalBytes, result.outputBytes),
+        failed ? u"失败: "_s + *result.error : u"完成"_s,
+    };
+    return columns.join(u'\t') + u'\n';
+}
+
+int runCompress(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.addOptions({
+        {u"format"_s, u"format"_s, u"format"_s},
+        {u"quality"_s, u"quality"_s, u"n"_s},
+        {u"max-width"_s, u"max width"_s, u"n"_s},
+        {u"max-height"_s, u"max height"_s, u"n"_s},
+        {u"suffix"_s, u"suffix"_s, u"text"_s},
+        {u"watermark"_s, u"watermark"_s, u"text"_s},
+        {u"position"_s, u"position"_s, u"p"_s},
+        {u"font-size"_s, u"font size"_s, u"n"_s},
+        {u"opacity"_s, u"opacity"_s, u"n"_s},
+        {u"color"_s, u"colour"_s, u"#rrggbb"_s},
+        {u"padding"_s, u"padding"_s, u"n"_s},
+        {{u"o"_s, u"output"_s}, u"output directory"_s, u"dir"_s},
+        {u"help"_s, u"help"_s},
+    });
+    if (!parser.parse(QStringList{u"mazhou compress"_s} + arguments)) {
+        printErr(u"参数错误: "_s + parser.errorText() + u"\n\n"_s + kCompressUsage);
+        return 2;
+    }
+    if (parser.isSet(u"help"_s)) {
+        printOut(kCompressUsage);
+        return 0;
+    }
+    if (parser.value(u"o"_s).isEmpty() || parser.positionalArguments().isEmpty()) {
+        printErr(u"参数错误: 请给出保存目录 (-o) 和图片或目录\n\n"_s + kCompressUsage);
+        return 2;
+    }
+    const std::optional<ImageToolSettings> settings = readSettings(parser);
+    if (!settings)
+        return 2;
+
+    // Files and directories (with their subdirectories), as a drop onto the page.
+    const ImageSelection selection = selectImages(parser.positionalArguments(), true);
+    if (!selection.paths || selection.paths->isEmpty())
+        return failWith(selection.notice.title + u": "_s + selection.notice.text);
+    const QStringList& paths = *selection.paths;
+
+    // The percentage runs on a terminal only, so that logs stay clean.
+    const bool showProgress = isatty(fileno(stderr)) != 0;
+    const ImageRunOutcome outcome = processImages(paths, parser.value(u"o"_s), *settings,
+        [showProgress](int percent, const QList<ImageToolResult>&) {
+            if (showProgress)
+                printErr(u"\r%1%"_s.arg(percent));
+        });
+    if (showProgress)
+        printErr(u"\r     \r"_s);
+
+    QString lines;
+    for (const ImageToolResult& result : outcome.results)
+        lines += resultLine(result);
+    printOut(lines);
+    if (!outcome.notice)
+        return 1;
+    const ImageRunTotals totals = imageRunTotals(outcome.results);
+    const QString summary = outcome.notice->title + u": "_s + outcome.notice->text
+                          + u" (%1 / %2)"_s.arg(totals.succeeded).arg(outcome.results.size());
+    if (outcome.notice->tone == NoticeTone::Error)
+        return failWith(summary);
+    printOut(summary + u'\n');
+    return outcome.notice->tone == NoticeTone::Success ? 0 : 1;
+}
+
+const bool registered = registerCommand({u"compress"_s, u"图片批量压缩、转换格式、缩放与文字水印"_s, runCompress});
+
+} // namespace
+
+} // namespace mazhou::cli

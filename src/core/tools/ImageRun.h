@@ -1,0 +1,72 @@
+#pragma once
+
+#include "tools/ImageToolSettings.h"
+#include "tools/ToolNotice.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace mazhou::tools {
+
+/// The outcome for one source image of a run.
+struct ImageToolResult {
+    QString filename;                   // source stem (the host's ImageFileItem.filename)
+    QString path;                       // source path
+    QString outputName;                 // empty when the image failed
+    qint64 originalBytes = 0;
+    std::optional<qint64> outputBytes;  // absent on failure
+    std::optional<int> width;           // output size; absent on failure
+    std::optional<int> height;
+    std::optional<QString> error;       // absent on success
+    std::optional<QString> savedPath;   // where the host wrote it; absent when unknown
+};
+
+/// Called after every image, in input order: the percent done and the results so far.
+using ImageRunProgress = std::function<void(int percent, const QList<ImageToolResult>& results)>;
+
+/// What a run leaves behind: its results (in input order) and its notice.
+struct ImageRunOutcome {
+    QList<ImageToolResult> results;
+    std::optional<ToolNotice> notice;   // absent only when the run did not start
+};
+
+/// The images a pick or a drop names: files and directories resolved by the host
+/// (directories with their subdirectories when asked), and the notice to show.
+struct ImageSelection {
+    std::optional<QStringList> paths;   // absent when the host failed: keep the old selection
+    ToolNotice notice;                  // "图片已选择", "没有可处理的图片" or "图片读取失败"
+};
+ImageSelection selectImages(const QStringList& paths, bool includeSubdirectories);
+
+/// Reads `paths` with read_image_files (a group of paths per call, so memory stays
+/// bounded), converts every image on the thread pool with the settings as given,
+/// and hands all outputs to save_files in one call (so the host numbers repeated
+/// names across the whole run). An image that fails becomes a failed result and the run goes on.
+/// Does nothing (no notice) without paths or without an output directory.
+/// Notices: "图片处理完成" / "处理完成，存在失败项" with "<in> -> <out>" or
+/// "失败 n 个文件"; "没有可处理的图片" when nothing was read; "图片处理失败"
+/// with the host's message when reading or saving failed (results so far kept).
+ImageRunOutcome processImages(const QStringList& paths, const QString& outputDir,
+                              const ImageToolSettings& settings, const ImageRunProgress& onProgress = {});
+
+/// The saving column: round((1 − output / original) × 100) + "%", negative when
+/// the output is larger; "-" without an output size or an original size.
+QString savingText(qint64 originalBytes, std::optional<qint64> outputBytes);
+
+/// Totals over a run: successes and the sums of the sizes.
+struct ImageRunTotals {
+    qsizetype succeeded = 0;
+    qsizetype failed = 0;
+    qint64 originalBytes = 0;
+    qint64 outputBytes = 0;
+};
+ImageRunTotals imageRunTotals(const QList<ImageToolResult>& results);
+
+/// The image tool's badge: "<p>%" while busy; "<ok>/<total>" after a run (warn
+/// when any image failed); "待处理" otherwise.
+ToolBadge imageToolsBadge(bool busy, int progress, const QList<ImageToolResult>& results);
+
+} // namespace mazhou::tools

@@ -1,0 +1,173 @@
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace mazhou::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray pngOf(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+QByteArray jpegOf(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "jpeg");
+    return bytes;
+}
+
+QStringList outLines(const CliRun& run)
+{
+    return run.outText().split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST(CompressCommand, DirectoriesFailuresAndNumberedOutputs)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(u"in/sub"_s);
+    writeFileBytes(dir.filePath(u"in/a.png"_s), pngOf({400, 300}, Qt::red));
+    writeFileBytes(dir.filePath(u"in/sub/a.jpg"_s), jpegOf({100, 50}, Qt::blue));
+    writeFileBytes(dir.filePath(u"in/broken.png"_s), "junk");
+    writeFileBytes(dir.filePath(u"in/notes.txt"_s), "not an image");
+
+    const CliRun run = runCli({u"compress"_s, u"--format"_s, u"jpeg"_s, u"--max-width"_s, u"200"_s,
+                               u"--watermark"_s, u"码舟"_s, u"-o"_s, u"out"_s, u"in"_s}, {}, dir.path());
+    EXPECT_EQ(run.exitCode, 1) << run.errText().toStdString(); // one image failed
+    const QStringList lines = outLines(run);
+    ASSERT_EQ(lines.size(), 4) << run.outText().toStdString();
+    // Sorted like the host's resolve: in/a.png, in/broken.png, in/sub/a.jpg.
+    EXPECT_EQ(lines[0].split(u'\t'), (QStringList{u"in/a.png"_s, u"out/a_compressed.jpg"_s,
+                                                    lines[0].split(u'\t')[2], lines[0].split(u'\t')[3],
+                                                    u"200x150"_s, lines[0].split(u'\t')[5], u"完成"_s}));
+    EXPECT_TRUE(lines[1].startsWith(u"in/broken.png\t-\t4 B\t-\t-\t-\t失败: 图片加载失败"_s)) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(u"in/sub/a.jpg\t"_s));
+    EXPECT_TRUE(lines[2].contains(u"\t100x50\t"_s)); // never enlarged
+    EXPECT_TRUE(lines[3].startsWith(u"处理完成，存在失败项: "_s)) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].endsWith(u"(2 / 3)"_s));
+    // Same stem: the host numbered the second file.
+    EXPECT_EQ(QImage(dir.filePath(u"out/a_compressed.jpg"_s)).size(), QSize(200, 150));
+    EXPECT_EQ(QImage(dir.filePath(u"out/a_compressed_2.jpg"_s)).size(), QSize(100, 50));
+}
+
+TEST(CompressCommand, KeepFormatAndUsageErrors)
+{
+    QTemporaryDir dir;
+    writeFileBytes(dir.filePath(u"p.png"_s), pngOf({10, 10}, Qt::transparent));
+    const CliRun kept = runCli({u"compress"_s, u"--format"_s, u"keep"_s, u"--suffix"_s, u"  "_s, u"-o"_s, u"out"_s,
+                                dir.filePath(u"p.png"_s)}, {}, dir.path());
+    EXPECT_EQ(kept.exitCode, 0) << kept.errText().toStdString();
+    const QImage back(dir.filePath(u"out/p.png"_s));
+    EXPECT_EQ(back.pixelColor(3, 3).alpha(), 0);
+    EXPECT_TRUE(outLines(kept).last().startsWith(u"图片处理完成: "_s));
+
+    struct Case { QStringList arguments; int exitCode; const char* message; };
+    const Case cases[] = {
+        /* 0 */ {{u"--format"_s, u"gif"_s, u"-o"_s, u"out"_s, u"p.png"_s}, 2, "--format"},
+        /* 1 */ {{u"--position"_s, u"middle"_s, u"-o"_s, u"out"_s, u"p.png"_s}, 2, "--position"},
+        /* 2 */ {{u"--color"_s, u"red"_s, u"-o"_s, u"out"_s, u"p.png"_s}, 2, "#rrggbb"},
+        /* 3 */ {{u"--quality"_s, u"high"_s, u"-o"_s, u"out"_s, u"p.png"_s}, 2, "--quality"},
+        /* 4 */ {{u"p.png"_s}, 2, "-o"},
+        /* 5 */ {{u"--bogus"_s, u"-o"_s, u"out"_s, u"p.png"_s}, 2, "bogus"},
+        /* 6 */ {{u"-o"_s, u"out"_s, u"missing.png"_s}, 1, "没有可处理的图片"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const CliRun run = runCli(QStringList{u"compress"_s} + cases[i].arguments, {}, dir.path());
+        EXPECT_EQ(run.exitCode, cases[i].exitCode) << "row " << i;
+        EXPECT_TRUE(run.errText().contains(QString::fromUtf8(cases[i].message))) << "row " << i << run.errText().toStdString();
+    }
+}
+
+TEST(RenameCommand, PreviewThenApply)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"a.txt", "b.txt", "Report.pdf", "report.PDF"})
+        writeFileBytes(dir.filePath(QString::fromUtf8(name)), name);
+
+    const CliRun preview = runCli({u"rename"_s, u"--prefix"_s, u"x_"_s, u"--number"_s, u"--digits"_s, u"3"_s,
+                                   u"a.txt"_s, u"b.txt"_s}, {}, dir.path());
+    EXPECT_EQ(preview.exitCode, 0);
+    EXPECT_EQ(preview.outText(), u"a.txt\tx_a_001.txt\t待改名\t等待改名\nb.txt\tx_b_002.txt\t待改名\t等待改名\n"_s);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(u"a.txt"_s))); // a preview touches nothing
+
+    struct Case { QStringList arguments; const char* expected; };
+    const Case cases[] = {
+        /* 0 */ {{u"--suffix"_s, u"-new"_s, u"--no-extension"_s, u"a.txt"_s}, "a.txt\ta.txt-new\t待改名\t等待改名\n"},
+        /* 1 */ {{u"--suffix"_s, u"_v2"_s, u"Report.pdf"_s, u"report.PDF"_s},
+                 "Report.pdf\tReport_v2.pdf\t重复\t新文件名重复\nreport.PDF\treport_v2.PDF\t重复\t新文件名重复\n"},
+        /* 2 */ {{u"--find"_s, u"a"_s, u"--replace"_s, u"A"_s, u"a.txt"_s}, "a.txt\tA.txt\t无变化\t无变化\n"},
+        /* 3 */ {{u"--find"_s, u"a.txt"_s, u"--no-extension"_s, u"a.txt"_s}, "a.txt\t-\t无效\t新文件名为空\n"},
+        /* 4 */ {{u"--find"_s, u"a.txt"_s, u"--replace"_s, u"CON"_s, u"--no-extension"_s, u"a.txt"_s}, "a.txt\tCON_\t待改名\t等待改名\n"},
+        /* 5 */ {{u"--number"_s, u"--start"_s, u"12.7"_s, u"--digits"_s, u"0"_s, u"a.txt"_s}, "a.txt\ta_12.txt\t待改名\t等待改名\n"},
+        /* 6 */ {{u"--number"_s, u"--start"_s, u""_s, u"--digits"_s, u"20"_s, u"a.txt"_s}, "a.txt\ta_00000000.txt\t待改名\t等待改名\n"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const CliRun run = runCli(QStringList{u"rename"_s} + cases[i].arguments, {}, dir.path());
+        EXPECT_EQ(run.exitCode, 0) << "row " << i;
+        EXPECT_EQ(run.outText(), QString::fromUtf8(cases[i].expected)) << "row " << i;
+    }
+
+    const CliRun applied = runCli({u"rename"_s, u"--prefix"_s, u"x_"_s, u"--number"_s, u"--apply"_s,
+                                   u"a.txt"_s, u"b.txt"_s, u"Report.pdf"_s, u"report.PDF"_s}, {}, dir.path());
+    EXPECT_EQ(applied.exitCode, 0) << applied.errText().toStdString();
+    EXPECT_EQ(applied.outText(), u"a.txt\tx_a_001.txt\t完成\t已完成\n"
+                                 u"b.txt\tx_b_002.txt\t完成\t已完成\n"
+                                 u"Report.pdf\tx_Report_003.pdf\t完成\t已完成\n"
+                                 u"report.PDF\tx_report_004.PDF\t完成\t已完成\n"
+                                 u"改名完成: 成功 4 个，失败 0 个\n"_s);
+    EXPECT_EQ(readFileBytes(dir.filePath(u"x_a_001.txt"_s)), "a.txt");
+
+    const CliRun missing = runCli({u"rename"_s, u"--prefix"_s, u"y_"_s, u"--apply"_s, u"a.txt"_s}, {}, dir.path());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.outText(), u"a.txt\ty_a.txt\t失败\t源文件不存在\n改名完成，存在失败项: 成功 0 个，失败 1 个\n"_s);
+
+    const CliRun nothing = runCli({u"rename"_s, u"--apply"_s, u"x_a_001.txt"_s}, {}, dir.path());
+    EXPECT_EQ(nothing.exitCode, 1);
+    EXPECT_TRUE(nothing.errText().contains(u"没有需要改名的文件"_s));
+    EXPECT_EQ(runCli({u"rename"_s, u"--start"_s, u"abc"_s, u"a.txt"_s}, {}, dir.path()).exitCode, 2);
+}
+
+TEST(TextCommand, CleansAndExtracts)
+{
+    struct Case { QStringList arguments; QByteArray input; QByteArray out; const char* err; };
+    const Case cases[] = {
+        /* 0 */ {{}, " a \r\n\r\n b\r\n", "a\nb\n", "输入行数 4\t输出行数 2\t字符数 3\n"},
+        /* 1 */ {{u"--dedupe"_s}, "a\nA\na", "a\nA\n", "输入行数 3\t输出行数 2\t字符数 3\n"},
+        /* 2 */ {{u"--sort"_s}, "北京\n上海\n广州", "北京\n广州\n上海\n", "输入行数 3\t输出行数 3\t字符数 8\n"},
+        /* 3 */ {{u"--find"_s, u"-"_s, u"--no-trim"_s}, "a-b\n - \n", "ab\n", "输入行数 3\t输出行数 1\t字符数 2\n"},
+        /* 4 */ {{u"--keep-empty"_s, u"--no-trim"_s}, " x \n\n", " x \n\n\n", "输入行数 3\t输出行数 3\t字符数 5\n"},
+        /* 5 */ {{u"--extract"_s, u"phones"_s}, "电话13800138000,13912345678 0138001380001", "13800138000\n13912345678\n",
+                 "输入行数 1\t输出行数 2\t提取数量 2\n"},
+        /* 6 */ {{u"--extract"_s, u"emails"_s}, "a@x.com A@X.COM a@x.com", "a@x.com\nA@X.COM\n", "输入行数 1\t输出行数 2\t提取数量 2\n"},
+        /* 7 */ {{u"--extract"_s, u"urls"_s}, "见https://a.cn/x，更多 www. q", "https://a.cn/x，更多\n", "输入行数 1\t输出行数 1\t提取数量 1\n"},
+        /* 8 */ {{}, "", "", "输入行数 0\t输出行数 0\t字符数 0\n"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const CliRun run = runCli(QStringList{u"text"_s} + cases[i].arguments, cases[i].input);
+        EXPECT_EQ(run.exitCode, 0) << "row " << i;
+        EXPECT_EQ(run.out, cases[i].out) << "row " << i;
+        EXPECT_EQ(run.errText(), QString::fromUtf8(cases[i].err)) << "row " << i;
+    }
+    const CliRun bad = runCli({u"text"_s, u"--extract"_s, u"ids"_s}, "x");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(bad.out, QByteArray());
+}
