@@ -11,6 +11,7 @@
 
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -115,7 +116,12 @@ TEST(Frame, HeaderShowsEachViewsBadgeWithItsTone)
         /* 1 */ {ViewId::FileDecoder, [](ViewStates& v) { v.fileDecoder.run.decoding = true; v.fileDecoder.run.progress = 45; }, u"45%"_s, u"busy"_s},
         /* 2 */ {ViewId::Decoder, [](ViewStates& v) { v.decoder.run.results = {{u"a"_s, u"/a"_s, u"qrcode"_s, u"1"_s, {}}, {u"b"_s, u"/b"_s, {}, {}, u"未识别到内容"_s}}; }, u"1/2"_s, u"warn"_s},
         /* 3 */ {ViewId::SingleGenerator, [](ViewStates& v) { v.singleGenerator.previewError = u"内容为空"_s; }, u"生成失败"_s, u"error"_s},
-        /* 4 */ {ViewId::ImageTools, [](ViewStates& v) { v.imageTools.results = {{u"/a.png"_s, {}}}; }, u"1/1"_s, u"success"_s},
+        /* 4 */ {ViewId::ImageTools, [](ViewStates& v) {
+            tools::ImageToolResult done;
+            done.path = u"/a.png"_s;
+            done.outputBytes = 100;
+            v.imageTools.results = {done};
+        }, u"1/1"_s, u"success"_s},
         /* 5 */ {ViewId::FileRenamer, [](ViewStates&) {}, u"待选择"_s, u"idle"_s},
         /* 6 */ {ViewId::Generator, [](ViewStates& v) { v.generator.badge = batchIdleBadge(12); }, u"12 行"_s, u"success"_s},
     };
@@ -300,4 +306,26 @@ TEST(Drops, IgnoredOnTextToolsAndRoutedToTheFileDecoder)
     EXPECT_FALSE(window.state().dropHighlight());
     EXPECT_EQ(window.state().views().fileDecoder.files, QStringList{picture});
     EXPECT_EQ(page(f, ViewId::FileDecoder)->notice()->toast()->title, u"图片已选择"_s);
+}
+
+TEST(WindowCommands, TheWindowAnswersItsThreeCommands)
+{
+    WindowFixture f;
+    host::CommandBridge& bridge = f.window->bridge();
+    const Result<QJsonValue> menuState = bridge.invoke(u"desktop_context_menu_state"_s);
+    ASSERT_TRUE(menuState.has_value());
+    EXPECT_EQ(menuState->toObject().value(u"isDebug"_s).toBool(), host::isDebugBuild());
+    EXPECT_EQ(f.window->state().isDebug(), host::isDebugBuild());
+
+    const Result<QJsonValue> devtools = bridge.invoke(u"open_webview_devtools"_s);
+    if (!host::isDebugBuild())
+        EXPECT_EQ(devtools.error(), u"Devtools are disabled in release builds"_s);
+
+    // A reload: a new state, started again after its first paint.
+    f.window->state().navigate(ViewId::Decoder);
+    const AppState* before = &f.window->state();
+    ASSERT_TRUE(bridge.invoke(u"reload_webview"_s).has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return &f.window->state() != before || f.window->state().currentView() == ViewId::Home; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.window->isStarted(); }, 3000));
+    EXPECT_EQ(f.window->state().currentView(), ViewId::Home);
 }

@@ -33,13 +33,36 @@ OrderedJson textList(const QStringList& texts)
     return json;
 }
 
-OrderedJson outcomeList(const QList<FileOutcome>& outcomes)
+OrderedJson optionalText(const std::optional<QString>& text)
+{
+    return text ? OrderedJson(*text) : OrderedJson();
+}
+
+OrderedJson imageResults(const QList<tools::ImageToolResult>& results)
 {
     OrderedJson json = OrderedJson::array();
-    for (const FileOutcome& outcome : outcomes) {
+    for (const tools::ImageToolResult& result : results) {
         OrderedJson item = OrderedJson::object();
-        item.insert(u"path"_s, outcome.path);
-        item.insert(u"error"_s, outcome.error ? OrderedJson(*outcome.error) : OrderedJson());
+        item.insert(u"path"_s, result.path);
+        item.insert(u"outputName"_s, result.outputName);
+        item.insert(u"originalBytes"_s, double(result.originalBytes));
+        item.insert(u"outputBytes"_s, result.outputBytes ? OrderedJson(double(*result.outputBytes)) : OrderedJson());
+        item.insert(u"error"_s, optionalText(result.error));
+        item.insert(u"savedPath"_s, optionalText(result.savedPath));
+        json.append(std::move(item));
+    }
+    return json;
+}
+
+OrderedJson renameResults(const QList<host::RenameResult>& results)
+{
+    OrderedJson json = OrderedJson::array();
+    for (const host::RenameResult& result : results) {
+        OrderedJson item = OrderedJson::object();
+        item.insert(u"path"_s, result.path);
+        item.insert(u"newName"_s, result.newName);
+        item.insert(u"success"_s, result.success);
+        item.insert(u"error"_s, optionalText(result.error));
         json.append(std::move(item));
     }
     return json;
@@ -114,21 +137,21 @@ OrderedJson viewsJson(const ViewStates& views)
     imageTools.insert(u"outputDir"_s, views.imageTools.outputDir);
     imageTools.insert(u"processing"_s, views.imageTools.processing);
     imageTools.insert(u"progress"_s, views.imageTools.progress);
-    imageTools.insert(u"results"_s, outcomeList(views.imageTools.results));
+    imageTools.insert(u"results"_s, imageResults(views.imageTools.results));
     imageTools.insert(u"notice"_s, noticeJson(views.imageTools.notice));
     json.insert(u"image-tools"_s, std::move(imageTools));
 
     OrderedJson renamer = OrderedJson::object();
     renamer.insert(u"files"_s, textList(views.fileRenamer.files));
     renamer.insert(u"renaming"_s, views.fileRenamer.renaming);
-    renamer.insert(u"results"_s, outcomeList(views.fileRenamer.results));
+    renamer.insert(u"results"_s, renameResults(views.fileRenamer.results));
     renamer.insert(u"notice"_s, noticeJson(views.fileRenamer.notice));
     json.insert(u"file-renamer"_s, std::move(renamer));
 
     OrderedJson text = OrderedJson::object();
     text.insert(u"input"_s, views.textTools.input);
-    text.insert(u"output"_s, views.textTools.output);
-    text.insert(u"outputLines"_s, views.textTools.outputLines);
+    text.insert(u"output"_s, views.textTools.result.output);
+    text.insert(u"outputLines"_s, double(views.textTools.result.outputLines));
     text.insert(u"notice"_s, noticeJson(views.textTools.notice));
     json.insert(u"text-tools"_s, std::move(text));
     return json;

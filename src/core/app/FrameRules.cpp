@@ -1,5 +1,7 @@
 #include "app/FrameRules.h"
 
+#include "tools/RenamePreview.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -32,10 +34,11 @@ StatusBadge decodeRunBadge(const DecodeRunState& run)
     return {Tone::Idle, u"待解码"_s};
 }
 
-StatusBadge outcomeBadge(const QList<FileOutcome>& results)
+/// The tool views keep their badge rules beside their runs.
+StatusBadge fromToolBadge(const tools::ToolBadge& badge)
 {
-    const auto good = std::ranges::count_if(results, [](const FileOutcome& outcome) { return !outcome.error.has_value(); });
-    return countBadge(good, results.size());
+    static constexpr Tone tones[] = {Tone::Idle, Tone::Busy, Tone::Success, Tone::Warn, Tone::Error};
+    return {tones[static_cast<int>(badge.tone)], badge.text};
 }
 
 StatusBadge singleGeneratorBadge(const SingleGeneratorState& state)
@@ -66,26 +69,13 @@ StatusBadge statusBadgeFor(ViewId view, const ViewStates& states)
         return decodeRunBadge(states.decoder.run);
     case ViewId::Generator:
         return states.generator.badge;
-    case ViewId::ImageTools: {
-        const ImageToolsState& tools = states.imageTools;
-        if (tools.processing)
-            return busyPercent(tools.progress);
-        if (!tools.results.isEmpty())
-            return outcomeBadge(tools.results);
-        return {Tone::Idle, u"待处理"_s};
-    }
-    case ViewId::FileRenamer: {
-        const FileRenamerState& renamer = states.fileRenamer;
-        if (renamer.renaming)
-            return {Tone::Busy, u"改名中"_s};
-        if (!renamer.results.isEmpty())
-            return outcomeBadge(renamer.results);
-        return {Tone::Idle, u"待选择"_s};
-    }
+    case ViewId::ImageTools:
+        return fromToolBadge(tools::imageToolsBadge(states.imageTools.processing, states.imageTools.progress,
+                                                    states.imageTools.results));
+    case ViewId::FileRenamer:
+        return fromToolBadge(tools::renameBadge(states.fileRenamer.renaming, states.fileRenamer.results));
     case ViewId::TextTools:
-        if (!states.textTools.output.isEmpty())
-            return {Tone::Success, QString::number(states.textTools.outputLines) + u" 行"_s};
-        return {Tone::Idle, u"待输入"_s};
+        return fromToolBadge(tools::textToolsBadge(states.textTools.result));
     }
     return {Tone::Idle, QString()};
 }
@@ -161,8 +151,7 @@ void clearViewData(ViewId view, ViewStates& states)
         return;
     case ViewId::TextTools:
         states.textTools.input.clear();
-        states.textTools.output.clear();
-        states.textTools.outputLines = 0;
+        states.textTools.result = {};
         states.textTools.notice.reset();
         return;
     }

@@ -2,6 +2,9 @@
 
 #include "app/Notices.h"
 #include "decode/DecodeTypes.h"
+#include "host/HostTypes.h"
+#include "tools/ImageRun.h"
+#include "tools/TextCleaning.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,13 +18,6 @@ namespace mazhou::app {
 // The working data of each tool view. The application state owns one of each for
 // its whole life, so switching views never loses anything; the header's clear
 // button resets the parts its rules name (FrameRules.h). The views fill these in.
-
-/// The outcome for one file of a tool run (image processing, renaming).
-struct FileOutcome {
-    QString path;                 // the source file
-    std::optional<QString> error; // set when this file failed
-    friend bool operator==(const FileOutcome&, const FileOutcome&) = default;
-};
 
 struct SingleGeneratorState {
     QString content;                     // the text to encode, as typed
@@ -71,21 +67,20 @@ struct ImageToolsState {
     QString outputDir;
     bool processing = false;
     int progress = 0;
-    QList<FileOutcome> results;
+    QList<tools::ImageToolResult> results;
     std::optional<Toast> notice;
 };
 
 struct FileRenamerState {
     QStringList files;
     bool renaming = false;
-    QList<FileOutcome> results;
+    QList<host::RenameResult> results; // of the last run
     std::optional<Toast> notice;
 };
 
 struct TextToolsState {
     QString input;
-    QString output;
-    int outputLines = 0; // line count of `output` as the text tools count it
+    tools::TextToolResult result; // the output and its counts
     std::optional<Toast> notice;
 };
 

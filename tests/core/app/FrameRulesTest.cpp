@@ -20,6 +20,28 @@ RawDecodeResult failedRow()
     return {u"b"_s, u"/x/b.png"_s, QString(), QString(), u"未识别到内容"_s};
 }
 
+mazhou::tools::ImageToolResult imageDone()
+{
+    mazhou::tools::ImageToolResult result;
+    result.path = u"/a.png"_s;
+    result.outputName = u"a.webp"_s;
+    result.outputBytes = 10;
+    return result;
+}
+
+mazhou::tools::ImageToolResult imageFailed()
+{
+    mazhou::tools::ImageToolResult result;
+    result.path = u"/b.png"_s;
+    result.error = u"图片加载失败"_s;
+    return result;
+}
+
+mazhou::host::RenameResult renameFailed()
+{
+    return {u"/a"_s, u"a"_s, u"b"_s, u"/b"_s, false, u"TARGET_EXISTS"_s};
+}
+
 struct BadgeCase {
     const char* name;
     ViewId view;
@@ -62,18 +84,18 @@ TEST(StatusBadgeRules, FirstMatchingRulePerView)
         {"image tools idle", ViewId::ImageTools, [](ViewStates&) {}, {Tone::Idle, u"待处理"_s}},
         {"image tools busy", ViewId::ImageTools, [](ViewStates& s) { s.imageTools.processing = true; s.imageTools.progress = 0; },
          {Tone::Busy, u"0%"_s}},
-        {"image tools done", ViewId::ImageTools, [](ViewStates& s) { s.imageTools.results = {{u"a"_s, {}}, {u"b"_s, {}}}; },
+        {"image tools done", ViewId::ImageTools, [](ViewStates& s) { s.imageTools.results = {imageDone(), imageDone()}; },
          {Tone::Success, u"2/2"_s}},
         {"image tools some failed", ViewId::ImageTools,
-         [](ViewStates& s) { s.imageTools.results = {{u"a"_s, {}}, {u"b"_s, u"bad"_s}}; }, {Tone::Warn, u"1/2"_s}},
+         [](ViewStates& s) { s.imageTools.results = {imageDone(), imageFailed()}; }, {Tone::Warn, u"1/2"_s}},
         // 16–18: renamer
         {"renamer idle", ViewId::FileRenamer, [](ViewStates&) {}, {Tone::Idle, u"待选择"_s}},
         {"renamer busy", ViewId::FileRenamer, [](ViewStates& s) { s.fileRenamer.renaming = true; }, {Tone::Busy, u"改名中"_s}},
-        {"renamer failed", ViewId::FileRenamer, [](ViewStates& s) { s.fileRenamer.results = {{u"a"_s, u"TARGET_EXISTS"_s}}; },
+        {"renamer failed", ViewId::FileRenamer, [](ViewStates& s) { s.fileRenamer.results = {renameFailed()}; },
          {Tone::Warn, u"0/1"_s}},
         // 19–20: text tools
         {"text idle", ViewId::TextTools, [](ViewStates& s) { s.textTools.input = u"abc"_s; }, {Tone::Idle, u"待输入"_s}},
-        {"text output", ViewId::TextTools, [](ViewStates& s) { s.textTools.output = u"a\nb"_s; s.textTools.outputLines = 2; },
+        {"text output", ViewId::TextTools, [](ViewStates& s) { s.textTools.result.output = u"a\nb"_s; s.textTools.result.outputLines = 2; },
          {Tone::Success, u"2 行"_s}},
         // 21–22: the batch generator shows what it keeps
         {"batch initial", ViewId::Generator, [](ViewStates&) {}, {Tone::Idle, u"待导入"_s}},
@@ -141,9 +163,12 @@ TEST(ClearButtonRules, ClearsTheWorkingDataAndKeepsWhatTheTableKeeps)
     states.decoder.includeSubdirectories = true;
     states.decoder.target = mazhou::decode::DecodeTarget::Barcode;
     states.decoder.run = {false, 100, {failedRow()}};
-    states.imageTools = {{u"/a.png"_s}, u"/out"_s, false, 100, {{u"/a.png"_s, {}}}, Toast{}};
-    states.fileRenamer = {{u"/a.txt"_s}, false, {{u"/a.txt"_s, {}}}, Toast{}};
-    states.textTools = {u"in"_s, u"out"_s, 1, Toast{}};
+    states.imageTools = {{u"/a.png"_s}, u"/out"_s, false, 100, {imageDone()}, Toast{}};
+    states.fileRenamer = {{u"/a.txt"_s}, false, {renameFailed()}, Toast{}};
+    states.textTools.input = u"in"_s;
+    states.textTools.result.output = u"out"_s;
+    states.textTools.result.outputLines = 1;
+    states.textTools.notice = Toast{};
 
     for (ViewId view : allViews)
         clearViewData(view, states);
