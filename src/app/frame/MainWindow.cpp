@@ -53,8 +53,13 @@ MainWindow::MainWindow(std::unique_ptr<store::KeyValueStore> store, Options opti
 
 MainWindow::~MainWindow()
 {
-    if (m_state)
-        m_state->flushSaves();
+    // The widgets and listeners that use the state go before it; its pending saves land last.
+    delete m_contextMenu;
+    delete m_dropRouter;
+    for (OverlayDialog* dialog : findChildren<OverlayDialog*>())
+        delete dialog;
+    delete m_frameScroll->takeWidget();
+    m_state.reset();
 }
 
 void MainWindow::registerWindowCommands()
