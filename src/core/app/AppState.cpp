@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 
 #include "app/FileDecoderPaths.h"
+#include "common/WhiteSpace.h"
 #include "store/HistoryStore.h"
 #include "store/SettingsStore.h"
 
@@ -31,6 +32,20 @@ void AppState::navigate(ViewId view)
     // A highlight belongs to the view that was shown.
     setDropHighlight(std::nullopt);
     Q_EMIT currentViewChanged(view);
+}
+
+void AppState::generateFromDecoded(const QString& text)
+{
+    if (isBlank(text))
+        return;
+    config::GeneratorConfig settings = m_config;
+    settings.selectedSymbologyId = QStringLiteral("qrcode");
+    setConfig(settings);
+    changeView(ViewId::SingleGenerator, [&](ViewStates& views) {
+        views.singleGenerator.content = text;
+        views.singleGenerator.notice.reset();
+    });
+    navigate(ViewId::SingleGenerator);
 }
 
 void AppState::setConfig(const config::GeneratorConfig& config)

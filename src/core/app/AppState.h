@@ -40,6 +40,11 @@ public:
     /// Shows `view`; nothing of any view is reset on the way.
     void navigate(ViewId view);
 
+    /// The "生成" action of a decode record: ignored when `text` is blank; otherwise QR Code
+    /// becomes the selected symbology, `text` (untrimmed) the single generator's content,
+    /// that page's notice goes and the single generator is shown.
+    void generateFromDecoded(const QString& text);
+
     // What survives a restart.
     const config::GeneratorConfig& config() const { return m_config; }
     void setConfig(const config::GeneratorConfig& config);

@@ -226,3 +226,25 @@ TEST(AppState, InspectionJsonShowsTheStateWithShortenedImages)
     EXPECT_LT(json.size(), 20000);
     EXPECT_TRUE(json.contains(u"5022 字符"_s.toUtf8())) << "the shortened image names its length";
 }
+
+TEST(AppState, GenerateFromADecodedContentOpensTheSingleGenerator)
+{
+    QTemporaryDir dir;
+    auto store = openStore(dir.path());
+    AppState state(*store);
+    config::GeneratorConfig settings = state.config();
+    settings.selectedSymbologyId = u"code128"_s;
+    state.setConfig(settings);
+    state.postNotice(ViewId::SingleGenerator, Toast{Toast::Tone::Error, u"生成失败"_s, u"x"_s});
+    state.navigate(ViewId::FileDecoder);
+
+    state.generateFromDecoded(u" \n\t"_s);
+    EXPECT_EQ(state.currentView(), ViewId::FileDecoder);
+    EXPECT_EQ(state.config().selectedSymbologyId, u"code128"_s);
+
+    state.generateFromDecoded(u" https://example.com/a "_s);
+    EXPECT_EQ(state.currentView(), ViewId::SingleGenerator);
+    EXPECT_EQ(state.config().selectedSymbologyId, u"qrcode"_s);
+    EXPECT_EQ(state.views().singleGenerator.content, u" https://example.com/a "_s);
+    EXPECT_FALSE(state.notice(ViewId::SingleGenerator));
+}
