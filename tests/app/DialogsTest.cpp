@@ -174,3 +174,17 @@ TEST(PreviewDialog, ShowsTheRowFittedAndClosesOnAClickOutside)
     QCoreApplication::processEvents();
     EXPECT_FALSE(untitled.isNull());
 }
+
+TEST(UpdateNotice, TabNeverLeavesAForcedDialog)
+{
+    WindowFixture f;
+    f.window->showUpdate({true, u"1.0.0"_s, u"2.0.0"_s, true, QString(), u"https://example.com"_s});
+    UpdateDialog* dialog = f.window->updateDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(focused == dialog || dialog->isAncestorOf(focused)) << focused->metaObject()->className();
+    }
+}

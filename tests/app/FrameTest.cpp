@@ -329,3 +329,24 @@ TEST(WindowCommands, TheWindowAnswersItsThreeCommands)
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.window->isStarted(); }, 3000));
     EXPECT_EQ(f.window->state().currentView(), ViewId::Home);
 }
+
+TEST(ContextMenu, ClosesWhenAnotherWindowTakesTheFocus)
+{
+    WindowFixture f;
+    MainWindow& window = *f.window;
+    window.activateWindow();
+    const QPoint point(500, 300);
+    QWidget* target = window.childAt(point);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, target->mapFrom(&window, point), window.mapToGlobal(point));
+    QApplication::sendEvent(target, &click);
+    QPointer<QMenu> menu = window.contextMenu()->openMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+
+    QWidget other;
+    other.resize(200, 200);
+    other.show();
+    other.activateWindow();
+    QTest::qWaitForWindowActive(&other);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isNull() || !menu->isVisible(); }, 2000));
+}

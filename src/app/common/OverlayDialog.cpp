@@ -1,5 +1,6 @@
 #include "app/common/OverlayDialog.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -75,6 +76,24 @@ void OverlayDialog::keyPressEvent(QKeyEvent* event)
     if (m_closable && event->key() == Qt::Key_Escape)
         dismiss();
     event->accept();
+}
+
+bool OverlayDialog::focusNextPrevChild(bool next)
+{
+    QList<QWidget*> stops;
+    for (QWidget* child : m_box->findChildren<QWidget*>()) {
+        if ((child->focusPolicy() & Qt::TabFocus) && child->isEnabled() && child->isVisibleTo(this))
+            stops.append(child);
+    }
+    if (stops.isEmpty()) {
+        setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    const qsizetype current = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype target = current < 0 ? (next ? 0 : count - 1) : (current + (next ? 1 : count - 1)) % count;
+    stops[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void OverlayDialog::placeBox()

@@ -38,6 +38,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    /// Tab moves among the box's own controls only: nothing under the overlay can be reached.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void placeBox();

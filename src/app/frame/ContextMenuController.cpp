@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QWidget>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +18,17 @@ ContextMenuController::ContextMenuController(QWidget* window, Actions actions)
     : QObject(window), m_window(window), m_actions(std::move(actions))
 {
     qApp->installEventFilter(this);
+    // The menu goes when the window loses the focus to another program or window.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (!m_menu)
+            return;
+        if (!focused || (focused != m_menu->windowHandle() && focused != m_window->windowHandle()))
+            m_menu->close();
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (m_menu && state != Qt::ApplicationActive)
+            m_menu->close();
+    });
 }
 
 ContextMenuController::~ContextMenuController()

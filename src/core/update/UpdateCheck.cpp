@@ -5,8 +5,10 @@
 
 using namespace Qt::StringLiterals;
 
+// The release service's address is set per build (-DMAZHOU_UPDATE_BASE_URL=…). Without
+// it the check goes to a reserved name that never resolves, so it ends at once, silently.
 #ifndef MAZHOU_UPDATE_BASE_URL
-#define MAZHOU_UPDATE_BASE_URL "https://update.mazhou.app/api/v1"
+#define MAZHOU_UPDATE_BASE_URL "https://release-service.invalid/api/v1"
 #endif
 
 namespace mazhou::update {
