@@ -30,7 +30,6 @@ QToolTip { background: #1b2333; color: #ffffff; border: none; padding: 4px 8px; 
                background: #f0f2f6; color: #475467; border: 1px solid #e3e7ee; }
 #statusBadge[tone="success"] { background: #e8f7ee; color: #15803d; border-color: #bfe8cf; }
 #statusBadge[tone="error"] { background: #fdecec; color: #b91c1c; border-color: #f7c6c6; }
-#statusBadge[tone="busy"] { color: #2f6bff; }
 
 /* Navigation */
 #navColumn { background: #ffffff; border-right: 1px solid #e3e7ee; }
