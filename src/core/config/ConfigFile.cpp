@@ -11,13 +11,18 @@ QString isoUtcTimestamp(const QDateTime& time)
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
-QByteArray configFileText(const GeneratorConfig& config, const QDateTime& exportedAt)
+QByteArray ConfigFileEnvelope::toJsonText() const
 {
     OrderedJson envelope = OrderedJson::object();
-    envelope.insert(u"version"_s, 1);
+    envelope.insert(u"version"_s, version);
     envelope.insert(u"exportedAt"_s, isoUtcTimestamp(exportedAt));
     envelope.insert(u"config"_s, generatorConfigToJson(config));
     return envelope.toJson(OrderedJson::Layout::Indented);
+}
+
+QByteArray configFileText(const GeneratorConfig& config, const QDateTime& exportedAt)
+{
+    return ConfigFileEnvelope{1, exportedAt, config}.toJsonText();
 }
 
 Result<GeneratorConfig> readConfigFileText(const QByteArray& text, const GeneratorConfig& base)

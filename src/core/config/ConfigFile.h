@@ -8,9 +8,18 @@
 
 namespace mazhou::config {
 
-/// The configuration file ("导出配置" / "导入配置"): UTF-8 JSON, indented by two
-/// spaces, one object {version: 1, exportedAt: "<UTC, milliseconds, Z>", config:
-/// {the 94 keys in the record's order}}.
+/// The configuration file ("导出配置" / "导入配置").
+struct ConfigFileEnvelope {
+    int version = 1;        // always 1
+    QDateTime exportedAt;   // written as UTC with milliseconds and Z
+    GeneratorConfig config; // all 94 keys
+
+    /// UTF-8 JSON indented by two spaces: {version, exportedAt, config} in this
+    /// order, the settings keys in the record's order.
+    QByteArray toJsonText() const;
+};
+
+/// The text of the file exporting `config` at `exportedAt`.
 QByteArray configFileText(const GeneratorConfig& config, const QDateTime& exportedAt);
 
 /// Reads a configuration file's text against `base` (the current settings):

@@ -159,7 +159,14 @@ Result<QJsonValue> parseJsonText(const QByteArray& text)
 {
     // QJsonDocument reads only objects and arrays at the top; wrapping the text
     // in a list lets a bare number or string through to be judged by its caller.
+    // Objects and lists (all stored values) are read directly, without a copy.
     QJsonParseError error;
+    const QByteArray trimmed = text.trimmed();
+    if (trimmed.startsWith('{') || trimmed.startsWith('[')) {
+        const QJsonDocument direct = QJsonDocument::fromJson(text, &error);
+        if (error.error == QJsonParseError::NoError)
+            return direct.isObject() ? QJsonValue(direct.object()) : QJsonValue(direct.array());
+    }
     const QJsonDocument document = QJsonDocument::fromJson('[' + text + ']', &error);
     if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1) {
         const QString reason = error.error != QJsonParseError::NoError ? error.errorString() : u"empty or several values"_s;

@@ -8,33 +8,42 @@ namespace mazhou::config {
 
 namespace {
 
+bool needsEscape(char16_t c)
+{
+    return c < 0x20 || c == u'"' || c == u'\\' || QChar::isSurrogate(c);
+}
+
 void writeString(QByteArray& out, const QString& text)
 {
     out += '"';
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        switch (c) {
-        case u'"': out += "\\\""; continue;
-        case u'\\': out += "\\\\"; continue;
-        case u'\b': out += "\\b"; continue;
-        case u'\f': out += "\\f"; continue;
-        case u'\n': out += "\\n"; continue;
-        case u'\r': out += "\\r"; continue;
-        case u'\t': out += "\\t"; continue;
-        default: break;
-        }
-        const bool high = QChar::isHighSurrogate(c);
-        const bool pairedHigh = high && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode());
-        if (pairedHigh) {
-            out += QStringView(text).mid(i, 2).toUtf8();
+    const QStringView view(text);
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        const char16_t c = view.at(i).unicode();
+        if (!needsEscape(c))
+            continue;
+        // A well-formed surrogate pair is plain text.
+        if (QChar::isHighSurrogate(c) && i + 1 < view.size() && QChar::isLowSurrogate(view.at(i + 1).unicode())) {
             ++i;
-        } else if (c < 0x20 || QChar::isSurrogate(c)) {
-            // Control characters and lone surrogates travel as escapes, so the text stays valid UTF-8.
+            continue;
+        }
+        out += view.mid(runStart, i - runStart).toUtf8();
+        runStart = i + 1;
+        switch (c) {
+        case u'"': out += "\\\""; break;
+        case u'\\': out += "\\\\"; break;
+        case u'\b': out += "\\b"; break;
+        case u'\f': out += "\\f"; break;
+        case u'\n': out += "\\n"; break;
+        case u'\r': out += "\\r"; break;
+        case u'\t': out += "\\t"; break;
+        default:
+            // Other control characters and lone surrogates travel as escapes, so the text stays valid UTF-8.
             out += "\\u" + QByteArray::number(c, 16).rightJustified(4, '0');
-        } else {
-            out += QStringView(text).mid(i, 1).toUtf8();
+            break;
         }
     }
+    out += view.mid(runStart).toUtf8();
     out += '"';
 }
 
@@ -42,6 +51,8 @@ void writeNumber(QByteArray& out, double number)
 {
     if (!std::isfinite(number)) {
         out += "null";
+    } else if (number == 0) {
+        out += '0'; // also for -0, as JSON.stringify writes it
     } else if (number == std::trunc(number) && std::abs(number) < 1e21) {
         out += QByteArray::number(number, 'f', 0);
     } else {

@@ -35,8 +35,8 @@ QByteArray recordsToJsonText(const QList<Record>& list, qsizetype cap)
 
 QByteArray storedText(const KeyValueStore& store, QLatin1StringView key)
 {
-    const Result<std::optional<QString>> text = store.read(key);
-    return text && text->has_value() ? (*text)->toUtf8() : QByteArray();
+    const Result<std::optional<QByteArray>> text = store.readUtf8(key);
+    return text && text->has_value() ? **text : QByteArray();
 }
 
 } // namespace
@@ -74,12 +74,12 @@ QList<records::DecodeRecord> loadDecodeRecords(const KeyValueStore& store)
 
 Status saveGenerationRecords(KeyValueStore& store, const QList<records::GenerationRecord>& list)
 {
-    return store.write(generationRecordsStoreKey, QString::fromUtf8(generationRecordsToJsonText(list)));
+    return store.writeUtf8(generationRecordsStoreKey, generationRecordsToJsonText(list));
 }
 
 Status saveDecodeRecords(KeyValueStore& store, const QList<records::DecodeRecord>& list)
 {
-    return store.write(decodeRecordsStoreKey, QString::fromUtf8(decodeRecordsToJsonText(list)));
+    return store.writeUtf8(decodeRecordsStoreKey, decodeRecordsToJsonText(list));
 }
 
 } // namespace mazhou::store

@@ -1,7 +1,9 @@
 #include "store/KeyValueStore.h"
 
 #include <QAtomicInteger>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -35,6 +37,41 @@ void dropConnection(const QString& name)
             database.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+/// True when the file at `path` exists and is not a sound SQLite database: a
+/// foreign header, or a database whose quick check fails.
+bool isDamagedDatabase(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(16);
+    file.close();
+    if (header.isEmpty())
+        return false; // an empty file becomes a database when opened
+    if (header != QByteArray("SQLite format 3", 16))
+        return true;
+
+    const QString name = uniqueConnectionName();
+    bool damaged = false;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        database.setDatabaseName(path);
+        database.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"_s);
+        if (database.open()) {
+            QSqlQuery query(database);
+            if (query.exec(u"PRAGMA quick_check"_s)) {
+                damaged = !query.next() || query.value(0).toString() != u"ok"_s;
+            } else {
+                // SQLITE_CORRUPT (11) or SQLITE_NOTADB (26); a busy or locked file is not damage.
+                const QString code = query.lastError().nativeErrorCode();
+                damaged = code == u"11"_s || code == u"26"_s;
+            }
+        }
+    }
+    dropConnection(name);
+    return damaged;
 }
 
 } // namespace
@@ -82,6 +119,7 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::open(const QString& databa
             const bool ready = access == Access::ReadOnly
                 ? query.exec(u"SELECT count(*) FROM kv"_s)
                 : query.exec(u"PRAGMA journal_mode=WAL"_s) && query.exec(u"PRAGMA synchronous=NORMAL"_s)
+                    && query.exec(u"PRAGMA mmap_size=268435456"_s)
                     && query.exec(u"CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT)"_s);
             if (!ready)
                 failure = describe(query.lastError());
@@ -94,16 +132,58 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::open(const QString& databa
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(name, databasePath));
 }
 
-Result<std::optional<QString>> KeyValueStore::read(const QString& key) const
+Result<KeyValueStore::Opened> KeyValueStore::openSettingDamagedAside(const QString& databasePath)
+{
+    Result<std::unique_ptr<KeyValueStore>> store = open(databasePath);
+    if (store)
+        return Opened{std::move(*store), {}};
+    if (!isDamagedDatabase(databasePath))
+        return fail(store.error());
+
+    // A name no earlier copy has, so no set-aside file is ever replaced.
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmss"_s);
+    QString setAside = databasePath + u".damaged-"_s + stamp;
+    for (int n = 2; QFileInfo::exists(setAside); ++n)
+        setAside = databasePath + u".damaged-"_s + stamp + u'-' + QString::number(n);
+    if (!QFile::rename(databasePath, setAside))
+        return fail(store.error());
+    for (const QString& suffix : {u"-wal"_s, u"-shm"_s, u"-journal"_s}) {
+        if (QFileInfo::exists(databasePath + suffix))
+            QFile::rename(databasePath + suffix, setAside + suffix);
+    }
+    store = open(databasePath);
+    if (!store)
+        return fail(store.error());
+    return Opened{std::move(*store), setAside};
+}
+
+Result<std::optional<QVariant>> KeyValueStore::readValue(const QString& statement, const QString& key) const
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    query.prepare(u"SELECT value FROM kv WHERE key = ?"_s);
+    query.prepare(statement);
     query.addBindValue(key);
     if (!query.exec())
         return fail(u"数据读取失败："_s + describe(query.lastError()));
     if (!query.next())
-        return std::optional<QString>();
-    return std::optional<QString>(query.value(0).toString());
+        return std::optional<QVariant>();
+    return std::optional<QVariant>(query.value(0));
+}
+
+Result<std::optional<QString>> KeyValueStore::read(const QString& key) const
+{
+    const Result<std::optional<QVariant>> value = readValue(u"SELECT value FROM kv WHERE key = ?"_s, key);
+    if (!value)
+        return fail(value.error());
+    return value->has_value() ? std::optional<QString>((*value)->toString()) : std::nullopt;
+}
+
+Result<std::optional<QByteArray>> KeyValueStore::readUtf8(const QString& key) const
+{
+    // The text's own bytes: the database holds UTF-8, so no conversion happens.
+    const Result<std::optional<QVariant>> value = readValue(u"SELECT CAST(value AS BLOB) FROM kv WHERE key = ?"_s, key);
+    if (!value)
+        return fail(value.error());
+    return value->has_value() ? std::optional<QByteArray>((*value)->toByteArray()) : std::nullopt;
 }
 
 Status KeyValueStore::write(const QString& key, const QString& value)
@@ -113,12 +193,18 @@ Status KeyValueStore::write(const QString& key, const QString& value)
                             {key, value});
 }
 
+Status KeyValueStore::writeUtf8(const QString& key, const QByteArray& value)
+{
+    // Bound as text; measured faster for lists of a few megabytes than binding the bytes and casting.
+    return write(key, QString::fromUtf8(value));
+}
+
 Status KeyValueStore::remove(const QString& key)
 {
     return runInTransaction(u"DELETE FROM kv WHERE key = ?"_s, {key});
 }
 
-Status KeyValueStore::runInTransaction(const QString& statement, const QStringList& values)
+Status KeyValueStore::runInTransaction(const QString& statement, const QVariantList& values)
 {
     QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
     const QString writeFailed = u"数据写入失败："_s;
@@ -126,7 +212,7 @@ Status KeyValueStore::runInTransaction(const QString& statement, const QStringLi
         return fail(writeFailed + describe(database.lastError()));
     QSqlQuery query(database);
     query.prepare(statement);
-    for (const QString& value : values)
+    for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec()) {
         const QString reason = describe(query.lastError());

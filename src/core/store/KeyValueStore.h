@@ -3,6 +3,7 @@
 #include "common/Result.h"
 
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,20 @@ public:
     /// file cannot be opened or is not a database (ReadOnly: also when missing).
     static Result<std::unique_ptr<KeyValueStore>> open(const QString& databasePath, Access access = Access::ReadWrite);
 
+    /// What `openSettingDamagedAside` found.
+    struct Opened {
+        std::unique_ptr<KeyValueStore> store;
+        QString setAsidePath; // where a damaged file was moved, or empty
+    };
+
+    /// Opens the program's database for reading and writing. A file that is not
+    /// a database, or one SQLite finds damaged, is renamed to
+    /// "<name>.damaged-<UTC yyyyMMdd-HHmmss>[-N]" (with its journal files) and a fresh
+    /// database is created, so the program can keep its settings again and the
+    /// old file stays for recovery. Fails as `open` for any other cause (a locked
+    /// or unreadable file, a folder that cannot be created).
+    static Result<Opened> openSettingDamagedAside(const QString& databasePath);
+
     /// The database of this user: `$MAZHOU_DATA_DIR/mazhou.sqlite` when that
     /// variable is set, else `mazhou.sqlite` in QStandardPaths::AppDataLocation.
     static QString defaultDatabasePath();
@@ -42,9 +57,15 @@ public:
     /// The value of `key`, or nullopt when the key is absent. Fails with "数据读取失败：…".
     Result<std::optional<QString>> read(const QString& key) const;
 
+    /// The same as UTF-8 bytes, without converting the text (for large JSON values).
+    Result<std::optional<QByteArray>> readUtf8(const QString& key) const;
+
     /// Sets `key` to `value` in one transaction. Fails with "数据写入失败：…",
     /// and the earlier value stays.
     Status write(const QString& key, const QString& value);
+
+    /// The same with the text given as UTF-8 bytes; it is stored as text.
+    Status writeUtf8(const QString& key, const QByteArray& value);
 
     /// Deletes `key` (nothing when absent). Fails with "数据写入失败：…".
     Status remove(const QString& key);
@@ -53,7 +74,8 @@ public:
 
 private:
     KeyValueStore(QString connectionName, QString databasePath);
-    Status runInTransaction(const QString& statement, const QStringList& values);
+    Status runInTransaction(const QString& statement, const QVariantList& values);
+    Result<std::optional<QVariant>> readValue(const QString& statement, const QString& key) const;
 
     QString m_connectionName;
     QString m_databasePath;

@@ -6,12 +6,12 @@ namespace mazhou::store {
 
 Result<std::optional<config::GeneratorConfig>> readStoredConfig(const KeyValueStore& store)
 {
-    const Result<std::optional<QString>> text = store.read(configStoreKey);
+    const Result<std::optional<QByteArray>> text = store.readUtf8(configStoreKey);
     if (!text)
         return fail(text.error());
     if (!text->has_value())
         return std::optional<config::GeneratorConfig>();
-    const Result<QJsonValue> value = config::parseJsonText((*text)->toUtf8());
+    const Result<QJsonValue> value = config::parseJsonText(**text);
     if (!value)
         return fail(value.error());
     const Result<config::GeneratorConfig> normalized =
@@ -33,7 +33,7 @@ config::GeneratorConfig loadStoredConfig(KeyValueStore& store)
 
 Status saveStoredConfig(KeyValueStore& store, const config::GeneratorConfig& config)
 {
-    return store.write(configStoreKey, QString::fromUtf8(config::generatorConfigToJsonText(config)));
+    return store.writeUtf8(configStoreKey, config::generatorConfigToJsonText(config));
 }
 
 } // namespace mazhou::store

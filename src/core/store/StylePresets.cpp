@@ -56,10 +56,10 @@ config::OrderedJson toJson(const StylePreset& preset)
 
 QList<StylePreset> loadStylePresets(const KeyValueStore& store, const QDateTime& now)
 {
-    const Result<std::optional<QString>> text = store.read(stylePresetsStoreKey);
+    const Result<std::optional<QByteArray>> text = store.readUtf8(stylePresetsStoreKey);
     if (!text || !text->has_value())
         return {};
-    const Result<QJsonValue> value = config::parseJsonText((*text)->toUtf8());
+    const Result<QJsonValue> value = config::parseJsonText(**text);
     return value ? cleanStylePresets(*value, now) : QList<StylePreset>();
 }
 
@@ -68,7 +68,7 @@ Status saveStylePresets(KeyValueStore& store, const QList<StylePreset>& presets)
     config::OrderedJson list = config::OrderedJson::array();
     for (const StylePreset& preset : presets.first(std::min(presets.size(), stylePresetCap)))
         list.append(toJson(preset));
-    return store.write(stylePresetsStoreKey, QString::fromUtf8(list.toJson()));
+    return store.writeUtf8(stylePresetsStoreKey, list.toJson());
 }
 
 } // namespace mazhou::store

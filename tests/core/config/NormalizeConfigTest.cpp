@@ -191,8 +191,13 @@ TEST(OrderedJson, WritesLikeJsonStringify)
 {
     OrderedJson object = OrderedJson::object();
     object.insert(u"z"_s, 1.5).insert(u"a"_s, u"\u0001\"\\\n中"_s).insert(u"m"_s, OrderedJson::array());
-    object.insert(u"n"_s, std::numeric_limits<double>::quiet_NaN()).insert(u"big"_s, 1e15).insert(u"neg"_s, -0.01);
-    EXPECT_EQ(object.toJson(), QByteArray(R"({"z":1.5,"a":"\u0001\"\\\n中","m":[],"n":null,"big":1000000000000000,"neg":-0.01})"));
+    object.insert(u"n"_s, std::numeric_limits<double>::quiet_NaN()).insert(u"big"_s, 1e15).insert(u"neg"_s, -0.01).insert(u"zero"_s, -0.0);
+    EXPECT_EQ(object.toJson(), QByteArray(R"({"z":1.5,"a":"\u0001\"\\\n中","m":[],"n":null,"big":1000000000000000,"neg":-0.01,"zero":0})"));
+    // Pairs stay text; lone surrogates are escaped, so the output is valid UTF-8.
+    const QString emoji = u"a\U0001F600b"_s;
+    const QString lone = u"x"_s + QChar(0xD800) + u"y"_s;
+    EXPECT_EQ(OrderedJson(emoji).toJson(), QByteArray("\"a\xF0\x9F\x98\x80" "b\""));
+    EXPECT_EQ(OrderedJson(lone).toJson(), QByteArray(R"("x\ud800y")"));
     OrderedJson list = OrderedJson::array();
     list.append(true).append(OrderedJson::object());
     EXPECT_EQ(list.toJson(OrderedJson::Layout::Indented), QByteArray("[\n  true,\n  {}\n]"));

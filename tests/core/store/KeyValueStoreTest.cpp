@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtConcurrent>
@@ -70,6 +72,32 @@ TEST(KeyValueStore, WritesReadsAndRemovesAcrossReopening)
     EXPECT_FALSE(reopened->write(u"empty"_s, u"x"_s).has_value());
 }
 
+TEST(KeyValueStore, Utf8ValuesAreStoredAsText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"text.sqlite"_s);
+    {
+        auto store = openStore(path);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->writeUtf8(u"bytes"_s, u"码舟 ✓ \U0001F600"_s.toUtf8()).has_value());
+        ASSERT_TRUE(store->write(u"text"_s, u"第二"_s).has_value());
+        EXPECT_EQ(store->read(u"bytes"_s).value(), std::optional(u"码舟 ✓ \U0001F600"_s));
+        EXPECT_EQ(store->readUtf8(u"text"_s).value(), std::optional(u"第二"_s.toUtf8()));
+    }
+    // Another reader of the file sees text values, as the table declares.
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"raw-reader"_s);
+        database.setDatabaseName(path);
+        ASSERT_TRUE(database.open());
+        QSqlQuery query(u"SELECT key, typeof(value) FROM kv ORDER BY key"_s, database);
+        QStringList types;
+        while (query.next())
+            types << query.value(0).toString() + u'=' + query.value(1).toString();
+        EXPECT_EQ(types, QStringList({u"bytes=text"_s, u"text=text"_s}));
+    }
+    QSqlDatabase::removeDatabase(u"raw-reader"_s);
+}
+
 TEST(KeyValueStore, OpeningFailures)
 {
     QTemporaryDir dir;
@@ -84,6 +112,36 @@ TEST(KeyValueStore, OpeningFailures)
     ASSERT_FALSE(notDatabase.has_value());
     EXPECT_TRUE(notDatabase.error().startsWith(u"数据存储无法打开："_s)) << qPrintable(notDatabase.error());
     EXPECT_EQ(test::readFileBytes(foreign), QByteArray(4096, 'z')); // left as it was
+}
+
+TEST(KeyValueStore, ADamagedFileIsSetAsideNotLost)
+{
+    QTemporaryDir dir;
+    const QString foreign = dir.filePath(u"foreign.sqlite"_s);
+    test::writeFileBytes(foreign, QByteArray(4096, 'z'));
+    Result<KeyValueStore::Opened> opened = KeyValueStore::openSettingDamagedAside(foreign);
+    ASSERT_TRUE(opened.has_value()) << qPrintable(opened ? QString() : opened.error());
+    EXPECT_TRUE(opened->setAsidePath.startsWith(foreign + u".damaged-"_s));
+    EXPECT_EQ(test::readFileBytes(opened->setAsidePath), QByteArray(4096, 'z'));
+    EXPECT_TRUE(opened->store->write(u"k"_s, u"v"_s).has_value());
+
+    // A sound database opens as it is.
+    opened->store.reset();
+    Result<KeyValueStore::Opened> again = KeyValueStore::openSettingDamagedAside(foreign);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_TRUE(again->setAsidePath.isEmpty());
+    EXPECT_EQ(again->store->read(u"k"_s).value(), std::optional(u"v"_s));
+
+    // A database whose pages were overwritten is set aside too.
+    again->store.reset();
+    QByteArray bytes = test::readFileBytes(foreign);
+    ASSERT_GT(bytes.size(), 4096);
+    bytes.replace(100, bytes.size() - 100, QByteArray(bytes.size() - 100, '\xff'));
+    test::writeFileBytes(foreign, bytes);
+    Result<KeyValueStore::Opened> damaged = KeyValueStore::openSettingDamagedAside(foreign);
+    ASSERT_TRUE(damaged.has_value()) << qPrintable(damaged ? QString() : damaged.error());
+    EXPECT_FALSE(damaged->setAsidePath.isEmpty());
+    EXPECT_EQ(damaged->store->read(u"k"_s).value(), std::nullopt);
 }
 
 TEST(KeyValueStore, DataDirectoryFromTheEnvironment)
