@@ -17,14 +17,18 @@ using namespace mazhou;
 
 namespace {
 
-/// The user's store; when it cannot be opened the program still runs, on a store
-/// in the temporary folder, and says so on the error output.
+/// The user's store. A damaged database is set aside and a fresh one made; when the
+/// store cannot be opened at all the program still runs, on a store in the temporary
+/// folder, and says so on the error output.
 std::unique_ptr<store::KeyValueStore> openUserStore()
 {
-    auto store = store::KeyValueStore::open(store::KeyValueStore::defaultDatabasePath());
-    if (store)
-        return std::move(*store);
-    std::fprintf(stderr, "%s\n", qPrintable(store.error()));
+    auto opened = store::KeyValueStore::openSettingDamagedAside(store::KeyValueStore::defaultDatabasePath());
+    if (opened) {
+        if (!opened->setAsidePath.isEmpty())
+            std::fprintf(stderr, "damaged data store kept as %s\n", qPrintable(opened->setAsidePath));
+        return std::move(opened->store);
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(opened.error()));
     auto fallback = store::KeyValueStore::open(QDir::temp().filePath(u"mazhou-desk-fallback.sqlite"_s));
     if (fallback)
         return std::move(*fallback);

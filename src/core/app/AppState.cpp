@@ -4,19 +4,19 @@
 #include "common/WhiteSpace.h"
 #include "store/HistoryStore.h"
 #include "store/SettingsStore.h"
+#include "store/StoredState.h"
 
 #include <QMetaObject>
 
 namespace mazhou::app {
 
-AppState::AppState(store::KeyValueStore& store, QObject* parent)
-    : QObject(parent),
-      m_store(store),
-      m_config(store::loadStoredConfig(store)),
-      m_generationRecords(store::loadGenerationRecords(store)),
-      m_decodeRecords(store::loadDecodeRecords(store)),
-      m_stylePresets(store::loadStylePresets(store))
+AppState::AppState(store::KeyValueStore& store, QObject* parent) : QObject(parent), m_store(store)
 {
+    store::StoredState loaded = store::loadStoredState(store);
+    m_config = std::move(loaded.config);
+    m_generationRecords = std::move(loaded.generationRecords);
+    m_decodeRecords = std::move(loaded.decodeRecords);
+    m_stylePresets = std::move(loaded.stylePresets);
 }
 
 AppState::~AppState()
