@@ -5,13 +5,16 @@
 #include "app/frame/AppFrame.h"
 #include "app/frame/ContextMenuController.h"
 #include "app/frame/HeaderBar.h"
+#include "app/frame/InspectWindow.h"
 #include "app/frame/NavigationColumn.h"
 #include "app/home/HomeCard.h"
 #include "app/views/ToolViewPage.h"
 
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -349,4 +352,18 @@ TEST(ContextMenu, ClosesWhenAnotherWindowTakesTheFocus)
     other.activateWindow();
     QTest::qWaitForWindowActive(&other);
     EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isNull() || !menu->isVisible(); }, 2000));
+}
+
+TEST(InspectWindow, ShowsTheStateAsReadOnlyJson)
+{
+    WindowFixture f;
+    f.window->state().navigate(ViewId::ImageTools);
+    InspectWindow inspect(f.window.get());
+    inspect.showJson(f.window->state().inspectionJson());
+    auto* text = inspect.findChild<QPlainTextEdit*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isReadOnly());
+    const QJsonDocument shown = QJsonDocument::fromJson(text->toPlainText().toUtf8());
+    EXPECT_EQ(shown.object().value(u"currentView"_s).toString(), u"image-tools"_s);
+    EXPECT_TRUE(shown.object().value(u"config"_s).isObject());
 }

@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QResizeEvent>
-#include <QSpacerItem>
 #include <algorithm>
 
 namespace mazhou::app {
@@ -21,6 +20,8 @@ CardGrid::CardGrid(int minimumCardWidth, QWidget* parent)
 
 void CardGrid::addCard(QWidget* card)
 {
+    // Every column takes the same share, whatever a card's own text would ask for.
+    card->setSizePolicy(QSizePolicy::Ignored, card->sizePolicy().verticalPolicy());
     m_cards.append(card);
     arrange(std::max(1, m_columns));
 }
@@ -43,9 +44,16 @@ void CardGrid::arrange(int columns)
         delete item;
     for (int i = 0; i < m_cards.size(); ++i)
         m_grid->addWidget(m_cards[i], i / columns, i % columns);
-    // Empty places of the last row keep their share of the width.
-    for (qsizetype i = m_cards.size(); i % columns != 0; ++i)
-        m_grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), int(i / columns), int(i % columns));
+    // Empty places of the last row keep their share of the width, sized like a card.
+    qDeleteAll(m_fillers);
+    m_fillers.clear();
+    for (qsizetype i = m_cards.size(); i % columns != 0; ++i) {
+        auto* filler = new QWidget(this);
+        filler->setMinimumWidth(m_minimumCardWidth);
+        filler->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+        m_fillers.append(filler);
+        m_grid->addWidget(filler, int(i / columns), int(i % columns));
+    }
     for (int column = 0; column < m_grid->columnCount(); ++column)
         m_grid->setColumnStretch(column, column < columns ? 1 : 0);
 }

@@ -23,6 +23,7 @@ private:
 
     QGridLayout* m_grid;
     QList<QWidget*> m_cards;
+    QList<QWidget*> m_fillers;
     int m_minimumCardWidth;
     int m_columns = 0;
 };
