@@ -367,3 +367,33 @@ TEST(InspectWindow, ShowsTheStateAsReadOnlyJson)
     EXPECT_EQ(shown.object().value(u"currentView"_s).toString(), u"image-tools"_s);
     EXPECT_TRUE(shown.object().value(u"config"_s).isObject());
 }
+
+TEST(ContextMenu, OffersInspectionOnlyWhenTheHostSaysDebug)
+{
+    WindowFixture f;
+    MainWindow& window = *f.window;
+    auto openMenu = [&] {
+        const QPoint point(600, 400);
+        QWidget* target = window.childAt(point);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, target->mapFrom(&window, point), window.mapToGlobal(point));
+        QApplication::sendEvent(target, &click);
+        return window.contextMenu()->openMenu();
+    };
+    window.state().setDebug(false);
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().size(), 1);
+    menu->close();
+
+    window.state().setDebug(true);
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(1)->text(), u"检查"_s);
+    menu->actions().at(1)->trigger();
+    // A release build refuses the developer tools and nothing else happens.
+    if (!host::isDebugBuild())
+        EXPECT_EQ(window.findChild<InspectWindow*>(), nullptr);
+    else
+        EXPECT_TRUE(QTest::qWaitFor([&] { auto* w = window.findChild<InspectWindow*>(); return w && w->isVisible(); }, 2000));
+}
