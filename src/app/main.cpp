@@ -1,6 +1,7 @@
 // `mazhou-desk`: the desktop program of 码舟.
 #include "app/common/Theme.h"
 #include "app/frame/MainWindow.h"
+#include "decode/DecodeWorker.h"
 #include "store/KeyValueStore.h"
 #include "update/UpdateCheck.h"
 
@@ -40,6 +41,10 @@ std::unique_ptr<store::KeyValueStore> openUserStore()
 
 int main(int argc, char** argv)
 {
+    // A decoding helper process of this program (started by the decoder itself).
+    if (decode::isDecodeWorkerInvocation(argc, argv))
+        return decode::runDecodeWorker(argc, argv);
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"mazhou-desk"_s);
     QApplication::setApplicationDisplayName(u"码舟"_s);

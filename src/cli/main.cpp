@@ -2,6 +2,7 @@
 // offscreen platform, so painting and fonts work on a headless server.
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
+#include "decode/DecodeWorker.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,10 @@ static QString usage()
 int main(int argc, char** argv)
 {
     using namespace mazhou::cli;
+    // A decoding helper process of this program (started by the decoder itself).
+    if (mazhou::decode::isDecodeWorkerInvocation(argc, argv))
+        return mazhou::decode::runDecodeWorker(argc, argv);
+
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Headless servers often have no runtime folder; Qt would warn about it on every run.

@@ -1,13 +1,40 @@
 // Test entry for the core and CLI tests: a GUI application on the offscreen
 // platform, so painting, fonts and image codecs work without a display.
 // tests/app brings its own main with a QApplication; this one is then not linked.
+//
+// The test programs also serve as the decoding helper process (the decoder starts the
+// running executable), with one extra: an image file that ends in
+// "MAZHOU-TEST-ABORT <stage> always|multi" makes the helper abort at that stage
+// (multi: only when every symbol is wanted), standing in for a decoder that crashes.
+#include "decode/DecodeWorker.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <cstdlib>
 #include <gtest/gtest.h>
+
+namespace {
+
+bool abortOnTestMarker(const QByteArray& imageBytes, mazhou::decode::DecodeStage stage, bool singleSymbol)
+{
+    const QByteArray tag = "MAZHOU-TEST-ABORT ";
+    const qsizetype at = imageBytes.lastIndexOf(tag);
+    if (at < 0)
+        return true;
+    const QList<QByteArray> words = imageBytes.mid(at + tag.size()).trimmed().split(' ');
+    if (words.size() == 2 && words[0].toInt() == static_cast<int>(stage) && (words[1] == "always" || !singleSymbol))
+        std::abort();
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (mazhou::decode::isDecodeWorkerInvocation(argc, argv))
+        return mazhou::decode::runDecodeWorker(argc, argv, abortOnTestMarker);
+
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QString runtime = QDir::tempPath() + u"/mazhou-test-runtime"_qs;

@@ -8,6 +8,12 @@ namespace mazhou::decode {
 /// The kind of symbol sought. Any other text reads as `All`.
 enum class DecodeTarget { All, QrCode, Barcode };
 
+/// "all", "qrcode" or "barcode": the target's name in settings, records and on the command line.
+QString decodeTargetName(DecodeTarget target);
+
+/// The target named by `name` ("all", "qrcode", "barcode"); any other text gives `All`.
+DecodeTarget decodeTargetFromName(const QString& name);
+
 /// One decoded symbol: its text (never empty) and type name ("qrcode", "ean13", …).
 struct DecodeResult {
     QString content;

@@ -1,0 +1,247 @@
+// `mazhou decode [--target all|qrcode|barcode] [--recursive] [--json] [--xlsx OUT.xlsx] PATH...`:
+// reads barcodes and QR codes from image files and folders.
+#include "cli/CliCommand.h"
+#include "cli/CliOutput.h"
+
+#include "decode/DecodeRules.h"
+#include "decode/Decoding.h"
+#include "host/ImageFileCommands.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#define MAZHOU_ISATTY _isatty
+#else
+#include <unistd.h>
+#define MAZHOU_ISATTY ::isatty
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace mazhou::cli {
+
+namespace {
+
+// Files are read and decoded this many at a time, so memory stays bounded for any folder.
+constexpr qsizetype kFilesPerRound = 64;
+
+const QString kUsage = uR"(用法: mazhou decode [选项] 路径...
+读取图片中的条码和二维码。路径可以是图片文件（png jpg jpeg webp bmp gif）或文件夹。
+
+选项:
+  --target all|qrcode|barcode  识别的码类型（默认 all：二维码和条码）
+  --recursive                  文件夹连同其子文件夹一起读取
+  --json                       输出 JSON 数组：每行一个对象 {filename, path, type, content[, error]}
+  --xlsx OUT.xlsx              把结果导出为 Excel 工作簿
+
+默认输出每个结果一行，以制表符分隔：路径、类型、内容；未识别的图片类型为空，第三列是原因。
+内容中的反斜杠、制表符和换行写作 \\、\t、\n、\r。
+结果按路径排序；每张图片都有至少一行。所有图片处理完毕即返回 0。
+)"_s;
+
+struct Options {
+    decode::DecodeTarget target = decode::DecodeTarget::All;
+    bool recursive = false;
+    bool json = false;
+    QString workbook;
+    QStringList paths;
+};
+
+// Parses the arguments; an error text (or "" for --help) on failure.
+std::expected<Options, QString> parseOptions(const QStringList& arguments)
+{
+    Options options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == u"--help" || argument == u"-h")
+            return std::unexpected(QString());
+        if (argument == u"--recursive" || argument == u"-r") {
+            options.recursive = true;
+        } else if (argument == u"--json") {
+            options.json = true;
+        } else if (argument == u"--target" || argument == u"--xlsx") {
+            if (i + 1 >= arguments.size())
+                return std::unexpected(argument + u" 缺少参数值"_s);
+            const QString value = arguments[++i];
+            if (argument == u"--xlsx") {
+                options.workbook = value;
+            } else if (value == u"all" || value == u"qrcode" || value == u"barcode") {
+                options.target = decode::decodeTargetFromName(value);
+            } else {
+                return std::unexpected(u"--target 只能是 all、qrcode 或 barcode，而不是 "_s + value);
+            }
+        } else if (argument == u"--") {
+            options.paths += arguments.mid(i + 1);
+            break;
+        } else if (argument.startsWith(u'-') && argument.size() > 1) {
+            return std::unexpected(u"未知选项: "_s + argument);
+        } else {
+            options.paths.append(argument);
+        }
+    }
+    if (options.paths.isEmpty())
+        return std::unexpected(u"缺少要读取的图片或文件夹"_s);
+    return options;
+}
+
+QString escapeField(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\': escaped += u"\\\\"_s; break;
+        case u'\t': escaped += u"\\t"_s; break;
+        case u'\n': escaped += u"\\n"_s; break;
+        case u'\r': escaped += u"\\r"_s; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+QString tabLine(const decode::RawDecodeResult& row)
+{
+    return escapeField(row.path) + u'\t' + row.type + u'\t' + escapeField(row.error.value_or(row.content)) + u'\n';
+}
+
+QJsonObject jsonRow(const decode::RawDecodeResult& row)
+{
+    QJsonObject object{{u"filename"_s, row.filename}, {u"path"_s, row.path}};
+    if (row.error) {
+        object.insert(u"content"_s, QString());
+        object.insert(u"error"_s, *row.error);
+    } else {
+        object.insert(u"type"_s, row.type);
+        object.insert(u"content"_s, row.content);
+    }
+    return object;
+}
+
+// Progress on standard error: live on a terminal, every tenth otherwise for long runs.
+class ProgressLine {
+public:
+    explicit ProgressLine(qsizetype total) : m_total(total), m_live(MAZHOU_ISATTY(2)) {}
+
+    void imageDone()
+    {
+        ++m_done;
+        const int percent = int(m_done * 100 / qMax<qsizetype>(m_total, 1));
+        if (m_live && m_total > 1)
+            printErr(u"\r解码中 %1/%2 (%3%)"_s.arg(m_done).arg(m_total).arg(percent));
+        else if (!m_live && m_total >= 50 && percent / 10 != m_lastTenth)
+            printErr(u"解码中 %1/%2 (%3%)\n"_s.arg(m_done).arg(m_total).arg(percent));
+        m_lastTenth = percent / 10;
+    }
+
+    void finish()
+    {
+        if (m_live && m_total > 1)
+            printErr(u"\n"_s);
+    }
+
+private:
+    qsizetype m_total;
+    qsizetype m_done = 0;
+    int m_lastTenth = 0;
+    bool m_live;
+};
+
+// The given paths that name neither a directory nor an image file: told, then skipped.
+void warnAboutSkippedPaths(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            printErr(u"跳过: %1 不存在\n"_s.arg(path));
+        else if (info.isFile() && !host::resolveImagePaths({path}, false).value_or(QStringList()).size())
+            printErr(u"跳过: %1 不是图片文件\n"_s.arg(path));
+    }
+}
+
+int runDecode(const QStringList& arguments)
+{
+    const auto parsed = parseOptions(arguments);
+    if (!parsed) {
+        if (parsed.error().isEmpty()) {
+            printOut(kUsage);
+            return 0;
+        }
+        printErr(parsed.error() + u"\n\n"_s + kUsage);
+        return 2;
+    }
+    const Options& options = *parsed;
+    if (!options.workbook.isEmpty())
+        return failWith(u"导出 Excel 工作簿 (--xlsx) 尚未实现"_s);
+
+    warnAboutSkippedPaths(options.paths);
+    const Result<QStringList> paths = host::resolveImagePaths(options.paths, options.recursive);
+    if (!paths)
+        return failWith(paths.error());
+    if (paths->isEmpty())
+        printErr(u"没有找到图片文件\n"_s);
+
+    ProgressLine progress(paths->size());
+    QJsonArray jsonRows;
+    qsizetype found = 0;
+    qsizetype without = 0;
+    QString runFailure;
+    for (qsizetype start = 0; start < paths->size(); start += kFilesPerRound) {
+        // Read a round of files; a file that cannot be read becomes its own error row.
+        QList<host::ImageFileItem> items;
+        QList<decode::RawDecodeResult> rows;
+        const auto flush = [&] {
+            if (items.isEmpty())
+                return true;
+            const auto decoded = decode::decodeFiles(items, options.target, [&](int) { progress.imageDone(); });
+            if (!decoded) {
+                runFailure = decoded.error();
+                return false;
+            }
+            rows += *decoded;
+            items.clear();
+            return true;
+        };
+        for (const QString& path : paths->mid(start, kFilesPerRound)) {
+            Result<host::ImageFileItem> item = host::readImageFileItem(path);
+            if (item) {
+                items.append(std::move(*item));
+                continue;
+            }
+            if (!flush())
+                break;
+            progress.imageDone();
+            rows.append({QFileInfo(path).completeBaseName(), path, {}, {}, item.error()});
+        }
+        if (!flush()) {
+            progress.finish();
+            return failWith(runFailure);
+        }
+
+        for (const decode::RawDecodeResult& row : rows) {
+            (row.error ? without : found) += 1;
+            if (options.json)
+                jsonRows.append(jsonRow(row));
+            else
+                printOut(tabLine(row));
+        }
+    }
+    progress.finish();
+
+    if (options.json)
+        printOut(QString::fromUtf8(QJsonDocument(jsonRows).toJson(QJsonDocument::Indented)));
+    if (paths->size() > 1)
+        printErr(u"%1 张图片：识别到 %2 个码，%3 张图片未识别\n"_s.arg(paths->size()).arg(found).arg(without));
+    return 0;
+}
+
+const bool registered = registerCommand({u"decode"_s, u"读取图片中的条码和二维码: decode [--target …] 路径..."_s, runDecode});
+
+} // namespace
+
+} // namespace mazhou::cli

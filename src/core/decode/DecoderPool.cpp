@@ -1,0 +1,432 @@
+#include "decode/DecoderPool.h"
+
+#include "decode/DecodeStages.h"
+#include "decode/DecodeWorker.h"
+#include "decode/WorkerProtocol.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtEndian>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace mazhou::decode {
+
+namespace {
+
+constexpr int kStartTimeoutMs = 30'000;
+// One stage of one image; a helper that takes longer is taken for hung and replaced.
+constexpr int kStageTimeoutSeconds = 120;
+constexpr int kWaitSliceMs = 100;
+
+QString timedOutText()
+{
+    return u"解码超时：这张图片在 %1 秒内未能读完，图片已跳过"_s.arg(kStageTimeoutSeconds);
+}
+
+QString cannotStartText(const QString& why)
+{
+    return u"无法启动解码进程："_s + why;
+}
+
+// The command that starts a helper; `generation` changes with every override.
+struct WorkerCommand {
+    QString program;
+    QStringList arguments;
+    quint64 generation = 0;
+};
+
+std::mutex g_commandMutex;
+WorkerCommand g_customCommand;
+
+WorkerCommand currentCommand()
+{
+    const std::lock_guard lock(g_commandMutex);
+    if (!g_customCommand.program.isEmpty())
+        return g_customCommand;
+    WorkerCommand command;
+    if (QCoreApplication::instance())
+        command.program = QCoreApplication::applicationFilePath();
+    command.arguments = {QString::fromLatin1(decodeWorkerArgument())};
+    command.generation = g_customCommand.generation;
+    return command;
+}
+
+Result<void> checkRunnable(const WorkerCommand& command)
+{
+    if (command.program.isEmpty())
+        return fail(cannotStartText(u"找不到程序文件"_s));
+    const QString found = QFileInfo(command.program).isAbsolute() ? command.program
+                                                                   : QStandardPaths::findExecutable(command.program);
+    if (found.isEmpty() || !QFileInfo(found).isExecutable())
+        return fail(cannotStartText(command.program + u" 无法运行"_s));
+    return {};
+}
+
+struct Job {
+    QByteArray bytes;
+    DecodeTarget target = DecodeTarget::All;
+    std::promise<Result<QList<DecodeResult>>> promise;
+};
+
+} // namespace
+
+void setDecodeWorkerCommand(const QString& program, const QStringList& arguments)
+{
+    const std::lock_guard lock(g_commandMutex);
+    g_customCommand.program = program;
+    g_customCommand.arguments = arguments;
+    ++g_customCommand.generation;
+}
+
+struct DecoderPoolState {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    std::vector<QThread*> threads;
+    bool stopping = false;
+    bool wantDetector = false;
+    std::optional<QString> detectorFailure;  // remembered until the program ends
+    int size = 1;
+
+    bool isStopping()
+    {
+        const std::lock_guard lock(mutex);
+        return stopping;
+    }
+};
+
+namespace {
+
+// One helper process, used only by the pool thread that made it.
+class Helper {
+public:
+    explicit Helper(DecoderPoolState& pool) : m_pool(pool) {}
+    ~Helper() { stop(); }
+
+    Result<void> ensureRunning()
+    {
+        const WorkerCommand command = currentCommand();
+        if (m_process && m_process->state() == QProcess::Running && m_generation == command.generation) {
+            requestDetectorIfWanted();
+            return {};
+        }
+        stop();
+        if (m_pool.isStopping())
+            return fail(u"程序正在退出，图片未解码"_s);
+        if (Result<void> runnable = checkRunnable(command); !runnable)
+            return runnable;
+        m_process = std::make_unique<QProcess>();
+        m_process->setProgram(command.program);
+        m_process->setArguments(command.arguments);
+        m_process->setStandardErrorFile(QProcess::nullDevice());
+        m_process->start();
+        if (!m_process->waitForStarted(kStartTimeoutMs)) {
+            const QString why = m_process->errorString();
+            stop();
+            return fail(cannotStartText(why));
+        }
+        m_generation = command.generation;
+        m_detectorRequested = false;
+        requestDetectorIfWanted();
+        return {};
+    }
+
+    bool send(const QByteArray& body)
+    {
+        if (!m_process || m_process->state() != QProcess::Running)
+            return false;
+        m_process->write(protocol::frame(body));
+        while (m_process->bytesToWrite() > 0) {
+            if (!m_process->waitForBytesWritten(kWaitSliceMs)) {
+                if (m_process->state() != QProcess::Running || m_pool.isStopping()) {
+                    stop();
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // The next answer, or nothing when the helper died, hung or the pool is stopping;
+    // the helper is then gone and `timedOut()` tells which.
+    std::optional<QByteArray> receive()
+    {
+        m_timedOut = false;
+        const QDeadlineTimer deadline{std::chrono::seconds{kStageTimeoutSeconds}};
+        while (m_process) {
+            if (std::optional<QByteArray> body = takeFrame())
+                return body;
+            if (m_process->waitForReadyRead(kWaitSliceMs)) {
+                m_buffer += m_process->readAllStandardOutput();
+                continue;
+            }
+            m_buffer += m_process->readAllStandardOutput();
+            if (std::optional<QByteArray> body = takeFrame())
+                return body;
+            if (m_process->state() != QProcess::Running || m_pool.isStopping())
+                break;
+            if (deadline.hasExpired()) {
+                m_timedOut = true;
+                break;
+            }
+        }
+        stop();
+        return std::nullopt;
+    }
+
+    bool timedOut() const { return m_timedOut; }
+
+    void stop()
+    {
+        if (!m_process)
+            return;
+        if (m_process->state() == QProcess::Running) {
+            m_process->closeWriteChannel();  // a helper at rest ends at the end of its input
+            if (!m_process->waitForFinished(500)) {
+                m_process->kill();
+                m_process->waitForFinished(5000);
+            }
+        }
+        m_process.reset();
+        m_buffer.clear();
+    }
+
+private:
+    void requestDetectorIfWanted()
+    {
+        bool wanted = false;
+        {
+            const std::lock_guard lock(m_pool.mutex);
+            wanted = m_pool.wantDetector && !m_pool.detectorFailure;
+        }
+        if (wanted && !m_detectorRequested && send(protocol::prepareDetector()))
+            m_detectorRequested = true;
+    }
+
+    std::optional<QByteArray> takeFrame()
+    {
+        if (m_buffer.size() < 4)
+            return std::nullopt;
+        const quint32 size = qFromBigEndian<quint32>(m_buffer.constData());
+        if (m_buffer.size() < 4 + qsizetype(size))
+            return std::nullopt;
+        QByteArray body = m_buffer.mid(4, size);
+        m_buffer.remove(0, 4 + size);
+        return body;
+    }
+
+    DecoderPoolState& m_pool;
+    std::unique_ptr<QProcess> m_process;
+    QByteArray m_buffer;
+    quint64 m_generation = 0;
+    bool m_detectorRequested = false;
+    bool m_timedOut = false;
+};
+
+// Runs the stages of one image on a helper, starting a new helper after a crash.
+class RemoteStageRunner final : public DecodeStageRunner {
+public:
+    RemoteStageRunner(Helper& helper, DecoderPoolState& pool, const QByteArray& bytes)
+        : m_helper(helper), m_pool(pool), m_bytes(bytes) {}
+
+    Result<void> loadImage() override
+    {
+        if (Result<void> running = m_helper.ensureRunning(); !running)
+            return running;
+        if (!m_helper.send(protocol::loadImage(m_bytes)))
+            return fail(decoderCrashedText());
+        const std::optional<QByteArray> answer = m_helper.receive();
+        if (!answer)
+            return fail(lostText());
+        std::optional<Result<void>> loaded = protocol::readImageLoaded(*answer);
+        if (!loaded) {
+            m_helper.stop();
+            return fail(decoderCrashedText());
+        }
+        m_loaded = loaded->has_value();
+        return *loaded;
+    }
+
+    StageOutcome runStage(DecodeStage stage, DecodeTarget target, bool singleSymbol) override
+    {
+        if (stage == DecodeStage::WeChat) {
+            const std::lock_guard lock(m_pool.mutex);
+            if (m_pool.detectorFailure)
+            {
+                StageOutcome unavailable;
+                unavailable.failure = *m_pool.detectorFailure;
+                unavailable.detectorUnavailable = true;
+                return unavailable;
+            }
+        }
+        // After a crash the new helper needs the image first.
+        if (!m_loaded) {
+            if (Result<void> loaded = loadImage(); !loaded)
+                return crashed(loaded.error());
+        }
+        if (!m_helper.send(protocol::runStage(stage, target, singleSymbol)))
+            return crashed(decoderCrashedText());
+        const std::optional<QByteArray> answer = m_helper.receive();
+        if (!answer)
+            return crashed(lostText());
+        std::optional<StageOutcome> outcome = protocol::readStageDone(*answer);
+        if (!outcome) {
+            m_helper.stop();
+            return crashed(decoderCrashedText());
+        }
+        if (outcome->detectorUnavailable && outcome->failure) {
+            const std::lock_guard lock(m_pool.mutex);
+            m_pool.detectorFailure = m_pool.detectorFailure.value_or(*outcome->failure);
+        }
+        return *outcome;
+    }
+
+private:
+    QString lostText()
+    {
+        m_loaded = false;
+        return m_helper.timedOut() ? timedOutText() : decoderCrashedText();
+    }
+
+    StageOutcome crashed(const QString& text)
+    {
+        m_loaded = false;
+        StageOutcome outcome;
+        outcome.failure = text;
+        outcome.crashed = true;
+        return outcome;
+    }
+
+    Helper& m_helper;
+    DecoderPoolState& m_pool;
+    const QByteArray& m_bytes;
+    bool m_loaded = false;
+};
+
+void serve(DecoderPoolState& pool)
+{
+    Helper helper(pool);
+    (void)helper.ensureRunning();  // start at once: the first image need not wait for it
+    while (true) {
+        Job job;
+        {
+            std::unique_lock lock(pool.mutex);
+            pool.wake.wait(lock, [&] { return pool.stopping || !pool.jobs.empty(); });
+            if (pool.stopping)
+                break;
+            job = std::move(pool.jobs.front());
+            pool.jobs.pop_front();
+        }
+        try {
+            RemoteStageRunner runner(helper, pool, job.bytes);
+            job.promise.set_value(decodeByStages(runner, job.target));
+        } catch (const std::exception& error) {  // no memory for the answer, say
+            job.promise.set_value(fail(u"解码出错："_s + QString::fromLocal8Bit(error.what())));
+        }
+    }
+    helper.stop();
+}
+
+void stopSharedPool();
+
+} // namespace
+
+DecoderPool::DecoderPool() : m_state(new DecoderPoolState)
+{
+    m_state->size = std::clamp(QThread::idealThreadCount(), 1, 2);
+}
+
+DecoderPool::~DecoderPool()
+{
+    delete m_state;
+}
+
+DecoderPool& DecoderPool::shared()
+{
+    // Never destroyed: helpers are stopped with the QCoreApplication, before static teardown.
+    static DecoderPool* pool = [] {
+        qAddPostRoutine(stopSharedPool);
+        return new DecoderPool;
+    }();
+    return *pool;
+}
+
+int DecoderPool::size() const
+{
+    return m_state->size;
+}
+
+Result<void> DecoderPool::start(bool withQrDetector)
+{
+    if (Result<void> runnable = checkRunnable(currentCommand()); !runnable)
+        return runnable;
+    const std::lock_guard lock(m_state->mutex);
+    if (withQrDetector)
+        m_state->wantDetector = true;
+    if (m_state->threads.empty()) {
+        for (int i = 0; i < m_state->size; ++i) {
+            QThread* thread = QThread::create([state = m_state] { serve(*state); });
+            thread->setObjectName(u"decode-helper-%1"_s.arg(i + 1));
+            thread->start();
+            m_state->threads.push_back(thread);
+        }
+    }
+    return {};
+}
+
+std::future<Result<QList<DecodeResult>>> DecoderPool::submit(QByteArray bytes, DecodeTarget target)
+{
+    Job job{std::move(bytes), target, {}};
+    std::future<Result<QList<DecodeResult>>> result = job.promise.get_future();
+    if (Result<void> started = start(target != DecodeTarget::Barcode); !started) {
+        job.promise.set_value(fail(started.error()));
+        return result;
+    }
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->jobs.push_back(std::move(job));
+    }
+    m_state->wake.notify_one();
+    return result;
+}
+
+void DecoderPool::stop()
+{
+    std::vector<QThread*> threads;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->stopping = true;
+        threads.swap(m_state->threads);
+    }
+    m_state->wake.notify_all();
+    for (QThread* thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    const std::lock_guard lock(m_state->mutex);
+    for (Job& job : m_state->jobs)
+        job.promise.set_value(fail(u"程序正在退出，图片未解码"_s));
+    m_state->jobs.clear();
+    m_state->stopping = false;
+}
+
+namespace {
+
+void stopSharedPool()
+{
+    DecoderPool::shared().stop();
+}
+
+} // namespace
+
+} // namespace mazhou::decode

@@ -1,0 +1,36 @@
+#pragma once
+
+// Reading symbols from image files: the entry points of the screens and the command line.
+// Both engines run in helper processes (DecoderPool), so no image can take the program down.
+#include "common/Result.h"
+#include "decode/DecodeTypes.h"
+#include "host/HostTypes.h"
+
+#include <QByteArray>
+#include <QList>
+#include <functional>
+
+namespace mazhou::decode {
+
+/// Every symbol in one image file (PNG, JPEG, WebP, BMP or GIF, whole file bytes):
+/// ZXing's symbols in the reader's order, then the QR detector's when it is new (targets
+/// all and qrcode). Fails with "图片加载失败", notFoundText(target), the engines' combined
+/// failure ("ZXing: …；WeChat: …"), decoderCrashedText(), a time-out text or
+/// "无法启动解码进程：…". Thread-safe; blocks until the image is read.
+Result<QList<DecodeResult>> decodeImage(const QByteArray& bytes, DecodeTarget target);
+
+using DecodeProgress = std::function<void(int percent)>;
+using DecodePartialResults = std::function<void(const QList<RawDecodeResult>& rowsSoFar)>;
+
+/// Decodes `items` in their order (two at a time when the machine has the cores) and
+/// returns one row per symbol found, or one error row per image without any (its error
+/// normalised with normalizeDecodeError). `progress` gets the whole percent after every
+/// image; `partial` a copy of all rows so far after images 1, 7, 13, … and after the last.
+/// Both are called on the calling thread, in order; either may be empty.
+/// Fails before any image is read only when the helper processes cannot be started.
+/// Thread-safe: several runs may go on at once; no state is kept between calls.
+Result<QList<RawDecodeResult>> decodeFiles(const QList<host::ImageFileItem>& items, DecodeTarget target,
+                                           const DecodeProgress& progress = {},
+                                           const DecodePartialResults& partial = {});
+
+} // namespace mazhou::decode

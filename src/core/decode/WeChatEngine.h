@@ -1,0 +1,31 @@
+#pragma once
+
+// The second QR reader: OpenCV's wechat_qrcode detector (a neural-network detector with a
+// super-resolution stage in front of its own QR decoder).
+#include "common/Result.h"
+#include "decode/DecodeTypes.h"
+
+#include <QByteArray>
+#include <QImage>
+
+namespace mazhou::decode {
+
+/// Starts building the detector on a background thread, if it is not built yet.
+/// The build happens once per process; its failure is remembered and repeated.
+void prepareWeChatDetector();
+
+/// The detector's build failure, or nothing when it is (or will be) ready. Waits for the build.
+Result<void> weChatDetectorStatus();
+
+/// The raw bytes of the first QR code the detector reads in `rgb` (8-bit RGB, as made by
+/// loadDecodeImage). Fails with the detector's build failure, "未识别到二维码", or
+/// "二维码识别出错：…" when OpenCV reports an error. Waits for the detector's build.
+Result<QByteArray> readWeChatBytes(const QImage& rgb);
+
+/// The whole engine on an image file: one result of type "qrcode" whose text is the
+/// QR code's bytes read with the character-set guess of qrTextFromBytes.
+/// Fails with "图片加载失败", "图片尺寸无效", "无法创建图片画布", "未识别到二维码" or a
+/// detector failure.
+Result<DecodeResult> decodeWithWeChat(const QByteArray& bytes);
+
+} // namespace mazhou::decode

@@ -1,0 +1,249 @@
+#include "render/PngEncoding.h"
+
+#include <QtEndian>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace mazhou::render {
+
+namespace {
+
+// zlib level of the image data. Symbols are large flat areas: level 6 costs a
+// fraction of a millisecond on palette data and makes files about half the size of level 1.
+constexpr int kPaletteDeflateLevel = 6;
+// Full-colour images (photographs under a symbol) are much larger: on a 1920 × 1080
+// picture level 6 doubles the time of level 1 for files a fifth smaller.
+constexpr int kTrueColourDeflateLevel = 1;
+
+// CRC-32 of PNG chunks (ISO 3309 polynomial).
+const std::array<quint32, 256>& crcTable()
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+quint32 crc32(const char* data, qsizetype length)
+{
+    const auto& table = crcTable();
+    quint32 crc = 0xFFFFFFFFu;
+    for (qsizetype i = 0; i < length; ++i)
+        crc = table[(crc ^ static_cast<quint8>(data[i])) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void appendBigEndian(QByteArray& out, quint32 value)
+{
+    char bytes[4];
+    qToBigEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+void appendChunk(QByteArray& out, const char* type, const char* data, qsizetype length)
+{
+    appendBigEndian(out, static_cast<quint32>(length));
+    const qsizetype start = out.size();
+    out.append(type, 4);
+    if (length > 0)
+        out.append(data, length);
+    appendBigEndian(out, crc32(out.constData() + start, length + 4));
+}
+
+QByteArray pngFile(int width, int height, int bitDepth, int colourType, const QByteArray& palette,
+                   const QByteArray& transparency, const QByteArray& rows, int level)
+{
+    char header[13];
+    qToBigEndian(static_cast<quint32>(width), header);
+    qToBigEndian(static_cast<quint32>(height), header + 4);
+    header[8] = static_cast<char>(bitDepth);
+    header[9] = static_cast<char>(colourType);
+    header[10] = 0; // deflate
+    header[11] = 0; // adaptive filtering
+    header[12] = 0; // no interlace
+    const QByteArray compressed = qCompress(rows, level); // a 4-byte length, then the zlib stream
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png.reserve(compressed.size() + palette.size() + transparency.size() + 100);
+    appendChunk(png, "IHDR", header, 13);
+    if (!palette.isEmpty())
+        appendChunk(png, "PLTE", palette.constData(), palette.size());
+    if (!transparency.isEmpty())
+        appendChunk(png, "tRNS", transparency.constData(), transparency.size());
+    appendChunk(png, "IDAT", compressed.constData() + 4, compressed.size() - 4);
+    appendChunk(png, "IEND", nullptr, 0);
+    return png;
+}
+
+// Colours in order of first appearance, at most 256; a small open-addressing table
+// finds a colour's index. Rows of a symbol repeat one colour for long stretches, so
+// the last colour is checked first.
+class PaletteBuilder {
+public:
+    static constexpr int kLimit = 256;
+
+    // The index of `argb`, adding it when new; -1 once a 257th colour shows up.
+    int indexOf(quint32 argb)
+    {
+        if (argb == m_lastColour && m_lastIndex >= 0)
+            return m_lastIndex;
+        size_t slot = (argb * 2654435761u) >> 22; // 10 bits
+        while (m_slots[slot] != 0) {
+            const int index = m_slots[slot] - 1;
+            if (m_colours[static_cast<size_t>(index)] == argb)
+                return remember(argb, index);
+            slot = (slot + 1) & (m_slots.size() - 1);
+        }
+        if (m_colours.size() == kLimit)
+            return -1;
+        m_colours.push_back(argb);
+        m_slots[slot] = static_cast<quint16>(m_colours.size());
+        return remember(argb, static_cast<int>(m_colours.size()) - 1);
+    }
+
+    const std::vector<quint32>& colours() const { return m_colours; }
+
+private:
+    int remember(quint32 argb, int index)
+    {
+        m_lastColour = argb;
+        m_lastIndex = index;
+        return index;
+    }
+
+    std::array<quint16, 1024> m_slots{};
+    std::vector<quint32> m_colours;
+    quint32 m_lastColour = 0;
+    int m_lastIndex = -1;
+};
+
+// Indexed colour (PNG colour type 3) at the smallest bit depth that holds the
+// palette, with a tRNS chunk giving every entry its alpha; empty when the image has
+// more than 256 colours. `image` is ARGB32, or ARGB32 premultiplied: then only the
+// palette entries are unpremultiplied, which gives the same colours as converting
+// every pixel.
+QByteArray encodeIndexed(const QImage& image)
+{
+    const bool premultipliedPixels = image.format() == QImage::Format_ARGB32_Premultiplied;
+    const int width = image.width();
+    const int height = image.height();
+    const qsizetype stride = qsizetype(width) + 1;
+
+    // 8-bit indices first, each row behind its filter byte (0, none).
+    PaletteBuilder palette;
+    QByteArray rows(height * stride, '\0');
+    const size_t lineBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        auto* out = reinterpret_cast<quint8*>(rows.data()) + y * stride + 1;
+        // A module row repeats its pixel rows: copy the indices of an equal row above.
+        if (y > 0 && std::memcmp(line, image.constScanLine(y - 1), lineBytes) == 0) {
+            std::memcpy(out, out - stride, static_cast<size_t>(width));
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            const int index = palette.indexOf(line[x]);
+            if (index < 0)
+                return {};
+            out[x] = static_cast<quint8>(index);
+        }
+    }
+
+    // Then packed to 1, 2 or 4 bits where the palette allows, in place: a packed row
+    // never reaches past the start of the next unpacked one.
+    const size_t count = palette.colours().size();
+    const int depth = count <= 2 ? 1 : count <= 4 ? 2 : count <= 16 ? 4 : 8;
+    qsizetype packedStride = stride;
+    if (depth < 8) {
+        const int perByte = 8 / depth;
+        packedStride = (width + perByte - 1) / perByte + 1;
+        auto* data = reinterpret_cast<quint8*>(rows.data());
+        for (int y = 0; y < height; ++y) {
+            const quint8* in = data + y * stride + 1;
+            quint8* out = data + y * packedStride;
+            out[0] = 0;
+            for (qsizetype b = 0; b < packedStride - 1; ++b) {
+                quint8 packed = 0;
+                for (int k = 0; k < perByte; ++k) {
+                    const qsizetype x = b * perByte + k;
+                    if (x < width)
+                        packed |= static_cast<quint8>(in[x] << (8 - depth * (k + 1)));
+                }
+                out[b + 1] = packed;
+            }
+        }
+        rows.truncate(height * packedStride);
+    }
+    QByteArray plte;
+    QByteArray trns;
+    for (const quint32 colour : palette.colours()) {
+        const QRgb argb = premultipliedPixels ? qUnpremultiply(colour) : colour;
+        plte.append(static_cast<char>(qRed(argb)));
+        plte.append(static_cast<char>(qGreen(argb)));
+        plte.append(static_cast<char>(qBlue(argb)));
+        trns.append(static_cast<char>(qAlpha(argb)));
+    }
+    return pngFile(width, height, depth, 3, plte, trns, rows, kPaletteDeflateLevel);
+}
+
+// 8-bit RGBA (PNG colour type 6). A row equal to the one above uses the Up filter
+// (all zeros), any other row the Sub filter (runs of one colour become zeros). Rows are
+// converted one at a time, so no full-size copy of the image is made.
+QByteArray encodeTrueColour(const QImage& image)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const bool premultipliedPixels = image.format() == QImage::Format_ARGB32_Premultiplied;
+    const qsizetype rowBytes = qsizetype(width) * 4;
+    QByteArray rows(height * (rowBytes + 1), Qt::Uninitialized);
+    std::vector<uchar> current(static_cast<size_t>(rowBytes));
+    std::vector<uchar> above(static_cast<size_t>(rowBytes));
+    char* out = rows.data();
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb argb = premultipliedPixels ? qUnpremultiply(line[x]) : line[x];
+            uchar* pixel = current.data() + x * 4;
+            pixel[0] = static_cast<uchar>(qRed(argb));
+            pixel[1] = static_cast<uchar>(qGreen(argb));
+            pixel[2] = static_cast<uchar>(qBlue(argb));
+            pixel[3] = static_cast<uchar>(qAlpha(argb));
+        }
+        if (y > 0 && current == above) {
+            *out++ = 2; // Up
+            std::memset(out, 0, static_cast<size_t>(rowBytes));
+        } else {
+            *out++ = 1; // Sub
+            std::memcpy(out, current.data(), 4);
+            for (qsizetype i = 4; i < rowBytes; ++i)
+                out[i] = static_cast<char>(current[static_cast<size_t>(i)] - current[static_cast<size_t>(i - 4)]);
+        }
+        out += rowBytes;
+        current.swap(above);
+    }
+    return pngFile(width, height, 8, 6, {}, {}, rows, kTrueColourDeflateLevel);
+}
+
+} // namespace
+
+QByteArray encodePng(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    // Symbols are painted premultiplied and indexed as they are; anything else as ARGB32.
+    const QImage pixels = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32
+        ? image
+        : image.convertToFormat(QImage::Format_ARGB32);
+    QByteArray png = encodeIndexed(pixels);
+    return png.isEmpty() ? encodeTrueColour(pixels) : png;
+}
+
+} // namespace mazhou::render

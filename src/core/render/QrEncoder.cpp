@@ -1,0 +1,82 @@
+#include "render/QrEncoder.h"
+
+#include <exception>
+#include <qrcodegen/qrcodegen.hpp>
+
+using namespace Qt::StringLiterals;
+
+namespace mazhou::render {
+
+namespace {
+
+qrcodegen::QrCode::Ecc libraryLevel(QrEcc ecc)
+{
+    switch (ecc) {
+    case QrEcc::Low: return qrcodegen::QrCode::Ecc::LOW;
+    case QrEcc::Medium: return qrcodegen::QrCode::Ecc::MEDIUM;
+    case QrEcc::Quartile: return qrcodegen::QrCode::Ecc::QUARTILE;
+    case QrEcc::High: break;
+    }
+    return qrcodegen::QrCode::Ecc::HIGH;
+}
+
+qrcodegen::QrSegment librarySegment(const QrSegmentPlan& plan)
+{
+    const QByteArray utf8 = plan.text.toUtf8();
+    switch (plan.mode) {
+    case QrMode::Numeric: return qrcodegen::QrSegment::makeNumeric(utf8.constData());
+    case QrMode::Alphanumeric: return qrcodegen::QrSegment::makeAlphanumeric(utf8.constData());
+    case QrMode::Byte: break;
+    }
+    return qrcodegen::QrSegment::makeBytes(std::vector<std::uint8_t>(utf8.begin(), utf8.end()));
+}
+
+} // namespace
+
+QrEcc qrEccFromText(const QString& letter)
+{
+    if (letter == u"L"_s)
+        return QrEcc::Low;
+    if (letter == u"Q"_s)
+        return QrEcc::Quartile;
+    if (letter == u"H"_s)
+        return QrEcc::High;
+    return QrEcc::Medium;
+}
+
+Result<QrSymbol> encodeQrSymbol(const QString& text, QrEcc ecc)
+{
+    if (text.isEmpty())
+        return fail(u"No input text"_s);
+    const QString tooBig = u"The amount of data is too big to be stored in a QR Code"_s;
+
+    // The largest symbol holds at most 7,089 characters (digits at level L): longer
+    // texts never fit, so stop before the search spends time on them.
+    if (text.size() > 7089)
+        return fail(tooBig);
+
+    try {
+        std::vector<qrcodegen::QrSegment> segments;
+        for (const QrSegmentPlan& plan : chooseQrSegments(text, ecc))
+            segments.push_back(librarySegment(plan));
+        const qrcodegen::QrCode code = qrcodegen::QrCode::encodeSegments(segments, libraryLevel(ecc), 1, 40, -1, false);
+
+        QrSymbol symbol;
+        symbol.version = code.getVersion();
+        symbol.size = code.getSize();
+        symbol.dark.resize(static_cast<size_t>(symbol.size * symbol.size));
+        for (int row = 0; row < symbol.size; ++row) {
+            for (int col = 0; col < symbol.size; ++col)
+                symbol.dark[static_cast<size_t>(row * symbol.size + col)] = code.getModule(col, row) ? 1 : 0;
+        }
+        return symbol;
+    } catch (const qrcodegen::data_too_long&) {
+        return fail(tooBig);
+    } catch (const std::length_error&) {
+        return fail(tooBig);
+    } catch (const std::exception& error) {
+        return fail(u"二维码编码失败: "_s + QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace mazhou::render

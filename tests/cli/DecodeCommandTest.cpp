@@ -1,0 +1,116 @@
+// `mazhou decode`, run as a user or a script would run it.
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using mazhou::test::fixturePath;
+using mazhou::test::readFileBytes;
+using mazhou::test::runCli;
+using mazhou::test::sharedPath;
+using mazhou::test::writeFileBytes;
+
+namespace {
+
+// A folder with a few fixtures, one of them in a subfolder, and a file that is no image.
+class DecodeCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        copy(u"qr-hello.png"_s, u"a-qr.png"_s);
+        copy(u"qr-and-ean13.png"_s, u"B-both.PNG"_s);
+        copy(u"nothing.png"_s, u"c-nothing.png"_s);
+        copy(u"qr-gbk.png"_s, u"sub/d-gbk.png"_s);
+        writeFileBytes(path(u"notes.txt"_s), "not an image");
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    void copy(const QString& fixture, const QString& name) const
+    {
+        writeFileBytes(path(name), readFileBytes(fixturePath(u"decode/"_s + fixture)));
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(DecodeCommand, FolderGivesOneTabSeparatedLinePerRowSortedByPath)
+{
+    const auto run = runCli({u"decode"_s, m_dir.path()});
+    EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    const QStringList lines = run.outText().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << run.outText().toStdString();
+    EXPECT_EQ(lines[0], path(u"a-qr.png"_s) + u"\tqrcode\thttps://example.com/hello"_s);
+    EXPECT_TRUE(lines[1].startsWith(path(u"B-both.PNG"_s) + u'\t'));
+    EXPECT_TRUE(lines[2].startsWith(path(u"B-both.PNG"_s) + u'\t'));
+    EXPECT_TRUE(run.outText().contains(u"\tean13\t5901234123457\n"_s));
+    EXPECT_EQ(lines[3], path(u"c-nothing.png"_s) + u"\t\t未识别到二维码或条码"_s);
+
+    // --recursive takes the subfolder too; the GBK code reads as Chinese.
+    const auto deep = runCli({u"decode"_s, u"--recursive"_s, m_dir.path()});
+    EXPECT_TRUE(deep.outText().contains(path(u"sub/d-gbk.png"_s) + u"\tqrcode\t中文内容\n"_s));
+}
+
+TEST_F(DecodeCommand, JsonListOfRows)
+{
+    const auto run = runCli({u"decode"_s, u"--json"_s, u"--target"_s, u"barcode"_s, path(u"B-both.PNG"_s), path(u"c-nothing.png"_s)});
+    EXPECT_EQ(run.exitCode, 0);
+    const QJsonArray rows = QJsonDocument::fromJson(run.out).array();
+    ASSERT_EQ(rows.size(), 2) << run.outText().toStdString();
+    EXPECT_EQ(rows[0].toObject(), (QJsonObject{{u"filename"_s, u"B-both"_s}, {u"path"_s, path(u"B-both.PNG"_s)},
+                                              {u"type"_s, u"ean13"_s}, {u"content"_s, u"5901234123457"_s}}));
+    EXPECT_EQ(rows[1].toObject(), (QJsonObject{{u"filename"_s, u"c-nothing"_s}, {u"path"_s, path(u"c-nothing.png"_s)},
+                                              {u"content"_s, u""_s}, {u"error"_s, u"未识别到条码"_s}}));
+}
+
+TEST_F(DecodeCommand, ThePhotoThatAbortsTheReaderDoesNotStopTheRun)
+{
+    const QString photo = sharedPath(u"fixtures/decoder-abort/databar-expanded-photo.png"_s);
+    if (!QFile::exists(photo))
+        GTEST_SKIP() << "shared fixture missing";
+    const auto run = runCli({u"decode"_s, photo, path(u"a-qr.png"_s)});
+    EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    // Its DataBar row, or an error row of ours; either way the other image is read.
+    EXPECT_TRUE(run.outText().contains(photo + u"\tdatabarexpanded\t"_s)
+                || run.outText().contains(photo + u"\t\t解码组件在读取这张图片时意外退出"_s))
+        << run.outText().toStdString();
+    EXPECT_TRUE(run.outText().contains(path(u"a-qr.png"_s) + u"\tqrcode\thttps://example.com/hello\n"_s));
+}
+
+TEST_F(DecodeCommand, UsageErrorsAndSkippedPaths)
+{
+    struct Case { QStringList arguments; int exitCode; QString inErr; };
+    const Case cases[] = {
+        /*0*/ {{u"decode"_s}, 2, u"缺少要读取的图片或文件夹"_s},
+        /*1*/ {{u"decode"_s, u"--target"_s, u"pdf"_s, u"x.png"_s}, 2, u"--target 只能是 all、qrcode 或 barcode"_s},
+        /*2*/ {{u"decode"_s, u"--bogus"_s, u"x.png"_s}, 2, u"未知选项: --bogus"_s},
+        /*3*/ {{u"decode"_s, u"--xlsx"_s, u"out.xlsx"_s, u"x.png"_s}, 1, u"尚未实现"_s},
+        /*4*/ {{u"decode"_s, u"/nonexistent/y.png"_s}, 0, u"跳过: /nonexistent/y.png 不存在"_s},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const auto run = runCli(cases[i].arguments);
+        EXPECT_EQ(run.exitCode, cases[i].exitCode);
+        EXPECT_TRUE(run.errText().contains(cases[i].inErr)) << run.errText().toStdString();
+    }
+    const auto notImage = runCli({u"decode"_s, path(u"notes.txt"_s), path(u"a-qr.png"_s)});
+    EXPECT_TRUE(notImage.errText().contains(u"不是图片文件"_s));
+    EXPECT_EQ(notImage.outText().count(u'\n'), 1);
+    EXPECT_EQ(runCli({u"decode"_s, u"--help"_s}).exitCode, 0);
+}
+
+TEST_F(DecodeCommand, ContentWithLineBreaksStaysOnOneLine)
+{
+    const QString multi = path(u"multi.png"_s);
+    ASSERT_EQ(QProcess::execute(u"qrencode"_s, {u"-o"_s, multi, u"line one\nline\ttwo \\ end"_s}), 0);
+    const auto run = runCli({u"decode"_s, u"--target"_s, u"qrcode"_s, multi});
+    EXPECT_EQ(run.outText(), multi + u"\tqrcode\tline one\\nline\\ttwo \\\\ end\n"_s);
+}
+
+} // namespace

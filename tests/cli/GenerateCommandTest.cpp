@@ -1,0 +1,124 @@
+// `mazhou generate`: defaults, a settings file, typed overrides, the trimmed content,
+// and every error on standard error with exit code 1.
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <ZXing/ReadBarcode.h>
+#include <gtest/gtest.h>
+
+using namespace mazhou::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::string readQr(const QString& path)
+{
+    const QImage grey = QImage(path).convertToFormat(QImage::Format_Grayscale8);
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                                static_cast<int>(grey.bytesPerLine()));
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    return result.isValid() ? result.text() : std::string("<unreadable>");
+}
+
+} // namespace
+
+TEST(GenerateCommand, RendersWithOverridesAndTrimmedContent)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(u"code.png"_s);
+    const CliRun run = runCli({u"generate"_s, u"--set"_s, u"qrModuleShape=circle"_s, u"--set"_s, u"size=600"_s,
+                               u"-o"_s, out, u"\u3000 码舟 https://example.com/a \n"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_TRUE(run.err.isEmpty());
+    EXPECT_EQ(QImage(out).size(), QSize(600, 600));
+    EXPECT_EQ(readQr(out), "码舟 https://example.com/a");
+}
+
+TEST(GenerateCommand, SettingsFileThenOverrides)
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(u"settings.json"_s);
+    writeFileBytes(settings, R"({"version":1,"config":{"size":300,"qrEcc":"H","margin":4,"foregroundColor":"#123456"}})");
+    const QString out = dir.filePath(u"code.png"_s);
+    CliRun run = runCli({u"generate"_s, u"--config"_s, settings, u"--set"_s, u"margin=0"_s, u"-o"_s, out, u"ABC"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    const QImage image(out);
+    EXPECT_EQ(image.size(), QSize(300, 300));
+    EXPECT_EQ(image.pixel(1, 1), qRgb(0x12, 0x34, 0x56)); // margin 0: the finder touches the edge
+    EXPECT_EQ(readQr(out), "ABC");
+
+    // A number outside its range is limited, with a note.
+    run = runCli({u"generate"_s, u"--set"_s, u"size=5000"_s, u"-o"_s, out, u"ABC"_s});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.errText().contains(u"1200"_s));
+    EXPECT_EQ(QImage(out).size(), QSize(1200, 1200));
+}
+
+TEST(GenerateCommand, PicturesFromFiles)
+{
+    QTemporaryDir dir;
+    QImage logo(64, 64, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(dir.filePath(u"logo.png"_s)));
+    const QString out = dir.filePath(u"code.png"_s);
+    CliRun run = runCli({u"generate"_s, u"--set"_s, u"qrEcc=H"_s, u"--set"_s, u"qrLogoDataUrl=@"_s + dir.filePath(u"logo.png"_s),
+                         u"-o"_s, out, u"logo"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_EQ(QImage(out).pixel(210, 210), qRgb(255, 0, 0));
+    EXPECT_EQ(readQr(out), "logo");
+
+    writeFileBytes(dir.filePath(u"logo.gif"_s), "GIF89a");
+    run = runCli({u"generate"_s, u"--set"_s, u"qrLogoDataUrl=@"_s + dir.filePath(u"logo.gif"_s), u"-o"_s, out, u"x"_s});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errText().trimmed(), u"请选择 PNG、JPG 或 WebP 图片"_s);
+}
+
+TEST(GenerateCommand, ErrorsGoToStandardErrorWithExitCodeOne)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(u"never.png"_s);
+    struct Case {
+        QStringList arguments;
+        QString message; // the first line of standard error
+    };
+    const Case cases[] = {
+        /* 1 */ {{u"-o"_s, out, u" \t "_s}, u"No input text"_s},
+        /* 2 */ {{u"-o"_s, out, QString(3000, u'a')}, u"The amount of data is too big to be stored in a QR Code"_s},
+        /* 3 */ {{u"--type"_s, u"code128"_s, u"-o"_s, out, u"A1"_s}, u"Code 128：条码渲染器尚未完成"_s},
+        /* 4 */ {{u"--type"_s, u"nope"_s, u"-o"_s, out, u"A1"_s}, u"未知的码制: nope"_s},
+        /* 5 */ {{u"--set"_s, u"colour=red"_s, u"-o"_s, out, u"A1"_s}, u"未知的设置项: colour"_s},
+        /* 6 */ {{u"--set"_s, u"size=big"_s, u"-o"_s, out, u"A1"_s}, u"设置项 size 需要数字: big"_s},
+        /* 7 */ {{u"--set"_s, u"qrLogoCutout=yes"_s, u"-o"_s, out, u"A1"_s}, u"设置项 qrLogoCutout 需要 true 或 false: yes"_s},
+        /* 8 */ {{u"--set"_s, u"qrModuleShape=blob"_s, u"-o"_s, out, u"A1"_s}, u"设置项 qrModuleShape 的值无效: blob"_s},
+        /* 9 */ {{u"--set"_s, u"foregroundColor=red"_s, u"-o"_s, out, u"A1"_s}, u"设置项 foregroundColor 的值无效: red"_s},
+        /* 10 */ {{u"--config"_s, dir.filePath(u"missing.json"_s), u"-o"_s, out, u"A1"_s}, u"无法读取配置文件 "_s + dir.filePath(u"missing.json"_s)},
+        /* 11 */ {{u"A1"_s}, u"缺少输出文件: -o OUT.png"_s},
+        /* 12 */ {{u"-o"_s, out}, u"缺少要编码的内容"_s},
+        /* 13 */ {{u"-o"_s, out, u"a"_s, u"b"_s}, u"只能给出一个内容参数 (含空格的内容请加引号)"_s},
+        /* 14 */ {{u"--bogus"_s, u"-o"_s, out, u"a"_s}, u"未知选项: --bogus"_s},
+        /* 15 */ {{u"-o"_s, dir.filePath(u"no/such/dir/x.png"_s), u"a"_s}, u"无法写入文件 "_s + dir.filePath(u"no/such/dir/x.png"_s)},
+    };
+    const QString arrayFile = dir.filePath(u"array.json"_s);
+    writeFileBytes(arrayFile, "[1, 2]");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const CliRun run = runCli(QStringList{u"generate"_s} + cases[i].arguments);
+        EXPECT_EQ(run.exitCode, 1) << "case " << i + 1;
+        EXPECT_TRUE(run.errText().section(u'\n', 0, 0).startsWith(cases[i].message))
+            << "case " << i + 1 << ": " << run.errText().toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << "case " << i + 1;
+    }
+    EXPECT_FALSE(QFile::exists(out));
+
+    const CliRun invalid = runCli({u"generate"_s, u"--config"_s, arrayFile, u"-o"_s, out, u"a"_s});
+    EXPECT_EQ(invalid.exitCode, 1);
+    EXPECT_EQ(invalid.errText().trimmed(), u"配置文件格式无效"_s);
+
+    // "--" ends the options: a content may begin with a hyphen.
+    const CliRun dashed = runCli({u"generate"_s, u"-o"_s, out, u"--"_s, u"-42"_s});
+    EXPECT_EQ(dashed.exitCode, 0) << dashed.errText().toStdString();
+    EXPECT_EQ(readQr(out), "-42");
+}

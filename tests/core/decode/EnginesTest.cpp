@@ -1,0 +1,123 @@
+// The two engines on real images (fixtures made by qrencode, zint and ImageMagick:
+// tests/fixtures/decode/make_fixtures.sh), alone and combined by decodeImage.
+#include "decode/DecodeRules.h"
+#include "decode/Decoding.h"
+#include "decode/WeChatEngine.h"
+#include "decode/ZxingEngine.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <ZXing/ReadBarcode.h>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace mazhou::decode;
+using mazhou::Result;
+using mazhou::test::fixturePath;
+using mazhou::test::readFileBytes;
+
+namespace {
+
+QByteArray fixture(const QString& name)
+{
+    return readFileBytes(fixturePath(u"decode/"_s + name));
+}
+
+QList<DecodeResult> qr(const QString& text)
+{
+    return {{text, u"qrcode"_s}};
+}
+
+TEST(Engines, OneQrCodeIsReadByBothEnginesAndGivesOneResult)
+{
+    const QByteArray bytes = fixture(u"qr-hello.png"_s);
+    EXPECT_EQ(decodeWithZxing(bytes, DecodeTarget::All), qr(u"https://example.com/hello"_s));
+    EXPECT_EQ(decodeWithWeChat(bytes), (DecodeResult{u"https://example.com/hello"_s, u"qrcode"_s}));
+    EXPECT_EQ(decodeImage(bytes, DecodeTarget::All), qr(u"https://example.com/hello"_s));
+}
+
+TEST(Engines, QrCodeAndEan13InZxingsOrderAndPerTarget)
+{
+    const QByteArray bytes = fixture(u"qr-and-ean13.png"_s);
+
+    // The reader's own order for this image, straight from ZXing.
+    const QImage grey = QImage::fromData(bytes).convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
+    QStringList zxingOrder;
+    for (const ZXing::Result& r : ZXing::ReadBarcodes(view, ZXing::DecodeHints().setTryHarder(true)))
+        zxingOrder.append(QString::fromStdString(r.text()));
+    ASSERT_EQ(zxingOrder.size(), 2);
+
+    const Result<QList<DecodeResult>> all = decodeImage(bytes, DecodeTarget::All);
+    ASSERT_TRUE(all) << all.error().toStdString();
+    ASSERT_EQ(all->size(), 2);
+    EXPECT_EQ((QStringList{all->at(0).content, all->at(1).content}), zxingOrder);
+    EXPECT_TRUE(all->contains(DecodeResult{u"QR+EAN 2026"_s, u"qrcode"_s}));
+    EXPECT_TRUE(all->contains(DecodeResult{u"5901234123457"_s, u"ean13"_s}));
+
+    EXPECT_EQ(decodeImage(bytes, DecodeTarget::Barcode), (QList<DecodeResult>{{u"5901234123457"_s, u"ean13"_s}}));
+    EXPECT_EQ(decodeImage(bytes, DecodeTarget::QrCode), qr(u"QR+EAN 2026"_s));
+}
+
+TEST(Engines, NothingFoundGivesTheTargetsText)
+{
+    const QByteArray bytes = fixture(u"nothing.png"_s);
+    EXPECT_EQ(decodeImage(bytes, DecodeTarget::All).error(), u"未识别到二维码或条码"_s);
+    EXPECT_EQ(decodeImage(bytes, DecodeTarget::QrCode).error(), u"未识别到二维码"_s);
+    EXPECT_EQ(decodeImage(bytes, DecodeTarget::Barcode).error(), u"未识别到条码"_s);
+    EXPECT_EQ(decodeWithZxing(bytes, DecodeTarget::Barcode).error(), u"未识别到条码"_s);
+    EXPECT_EQ(decodeWithWeChat(bytes).error(), u"未识别到二维码"_s);
+}
+
+TEST(Engines, TwoQrCodesComeFromZxingAndTheDetectorsTextIsDropped)
+{
+    const QByteArray bytes = fixture(u"two-qr.png"_s);
+    const Result<DecodeResult> detector = decodeWithWeChat(bytes);
+    ASSERT_TRUE(detector);
+    const Result<QList<DecodeResult>> results = decodeImage(bytes, DecodeTarget::QrCode);
+    ASSERT_TRUE(results);
+    EXPECT_EQ(results->size(), 2);
+    EXPECT_TRUE(results->contains(DecodeResult{u"first code"_s, u"qrcode"_s}));
+    EXPECT_TRUE(results->contains(DecodeResult{u"second code"_s, u"qrcode"_s}));
+    EXPECT_TRUE(results->contains(*detector));
+}
+
+TEST(Engines, NonUtf8QrCodesGiveOneRowOfTheRightText)
+{
+    // GBK bytes without an ECI: ZXing 1.4 alone gives an empty text, the detector raw bytes.
+    EXPECT_EQ(decodeWithWeChat(fixture(u"qr-gbk.png"_s))->content, u"中文内容"_s);
+    EXPECT_EQ(decodeImage(fixture(u"qr-gbk.png"_s), DecodeTarget::All), qr(u"中文内容"_s));
+    EXPECT_EQ(decodeImage(fixture(u"qr-sjis.png"_s), DecodeTarget::All), qr(u"こんにちは世界"_s));
+}
+
+TEST(Engines, AQrCodeOnlyTheNeuralDetectorReads)
+{
+#if !MAZHOU_HAVE_WECHAT_MODELS
+    GTEST_SKIP() << "built without the QR detector's model files";
+#endif
+    const QByteArray bytes = fixture(u"qr-photo-neural.png"_s);
+    EXPECT_EQ(decodeWithZxing(bytes, DecodeTarget::All).error(), u"未识别到二维码或条码"_s);
+    EXPECT_EQ(decodeImage(bytes, DecodeTarget::All), qr(u"https://example.com/p/neural-2026"_s));
+}
+
+TEST(Engines, EveryImageFormatAndLightSymbolsOnDarkGround)
+{
+    for (const QString& name : {u"qr-hello.jpg"_s, u"qr-hello.webp"_s, u"qr-hello.bmp"_s, u"qr-animated.gif"_s,
+                               u"qr-cmyk.jpg"_s, u"qr-transparent.png"_s, u"qr-inverted.png"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(decodeWithZxing(fixture(name), DecodeTarget::QrCode), qr(u"https://example.com/hello"_s));
+    }
+    EXPECT_EQ(decodeImage(fixture(u"qr-inverted.png"_s), DecodeTarget::All), qr(u"https://example.com/hello"_s));
+}
+
+TEST(Engines, ModelFilesAreEmbeddedAndTheDetectorBuilds)
+{
+#if MAZHOU_HAVE_WECHAT_MODELS
+    EXPECT_EQ(QFile(u":/wechat_qrcode/detect.caffemodel"_s).size(), 965430);
+    EXPECT_EQ(QFile(u":/wechat_qrcode/sr.prototxt"_s).size(), 5984);
+#endif
+    EXPECT_TRUE(weChatDetectorStatus().has_value());
+}
+
+} // namespace

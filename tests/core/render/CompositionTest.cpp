@@ -1,0 +1,298 @@
+// Logo and background composition, the rendering entry and the PNG it returns.
+#include "RenderTestImages.h"
+
+#include "render/BackgroundComposition.h"
+#include "render/CodeImage.h"
+#include "render/DataUrl.h"
+#include "render/LogoComposition.h"
+#include "render/ModuleGrid.h"
+#include "render/QrEncoder.h"
+#include "render/PngEncoding.h"
+#include "render/QrRenderer.h"
+
+#include <QPainter>
+#include <QSet>
+#include <limits>
+#include <gtest/gtest.h>
+
+using namespace mazhou;
+using namespace mazhou::render;
+using config::GeneratorConfig;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const batch::BatchRow kPreviewRow{1, u"预览图片"_s, u"https://example.com/item/000001"_s};
+
+QImage renderImage(const GeneratorConfig& config, const batch::BatchRow& row = kPreviewRow)
+{
+    const Result<QByteArray> png = renderCodeImage(row, findSymbology(u"qrcode"), config);
+    EXPECT_TRUE(png.has_value()) << (png ? "" : png.error().toStdString());
+    return png ? QImage::fromData(*png, "PNG").convertToFormat(QImage::Format_ARGB32) : QImage();
+}
+
+QString solidPictureUrl(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    return pngDataUrl(encodePng(image));
+}
+
+// A 300 × 100 picture: red on the left half, blue on the right.
+QString wideLogoUrl()
+{
+    QImage image(300, 100, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QPainter painter(&image);
+    painter.fillRect(150, 0, 150, 100, Qt::blue);
+    painter.end();
+    return pngDataUrl(encodePng(image));
+}
+
+} // namespace
+
+TEST(LogoComposition, ClearedSquareBorderAndCoverFittedLogo)
+{
+    GeneratorConfig config;
+    config.backgroundColor = u"#00ff00"_s;
+    config.qrLogoBorderColor = u"#ff00ff"_s;
+    config.qrLogoDataUrl = wideLogoUrl();
+    const QImage image = renderImage(config);
+    ASSERT_EQ(image.size(), QSize(420, 420));
+    // Cleared square 104 at 158 in the background colour; border 88 at 166; logo 84 at 168.
+    EXPECT_EQ(image.pixel(161, 210), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(166, 210), qRgb(255, 0, 255));
+    // The wide logo fills the box's height and is cut left and right: its middle third shows.
+    EXPECT_EQ(image.pixel(172, 210), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(247, 210), qRgb(0, 0, 255));
+    EXPECT_NE(image.pixel(200, 169), qRgb(0, 255, 0)); // no background colour inside the box
+}
+
+TEST(LogoComposition, CutoutWithoutBackgroundShowsTheBackgroundColourAndARing)
+{
+    GeneratorConfig config;
+    config.backgroundColor = u"#00ff00"_s;
+    config.qrLogoBorderColor = u"#ff0000"_s;
+    config.qrLogoCutout = true;
+    config.qrLogoDataUrl = u"data:image/png;base64,bm90IGFuIGltYWdl"_s; // never loaded: a cutout needs no logo
+    const QImage image = renderImage(config);
+    EXPECT_EQ(image.pixel(210, 210), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(161, 210), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(166, 210), qRgb(255, 0, 0)); // the ring's outer edge is the border square
+    EXPECT_EQ(image.pixel(167, 210), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(169, 210), qRgb(0, 255, 0)); // the hole inside the ring stays open
+}
+
+TEST(LogoComposition, CutoutWithBackgroundIsTransparentThenShowsThePicture)
+{
+    GeneratorConfig config;
+    config.qrLogoCutout = true;
+    config.qrLogoDataUrl = test::logoDataUrl();
+    config.qrBackgroundDataUrl = solidPictureUrl({600, 600}, QColor(0x33, 0x66, 0x99));
+    const QImage qr = renderQrSymbol(kPreviewRow.content, config)->image;
+    const QImage withHole = *composeQrLogo(qr, config);
+    EXPECT_EQ(qAlpha(withHole.pixel(210, 210)), 0);
+    EXPECT_EQ(qAlpha(withHole.pixel(161, 210)), 0);
+    EXPECT_EQ(qAlpha(withHole.pixel(158, 158)), 255); // the rounded corner keeps the symbol
+
+    // In the final image the hole shows the picture, also on the card: the symbol lies
+    // at 90 (600 − 420 = 180 / 2) and its hole centre at 90 + 210.
+    const QImage image = renderImage(config);
+    ASSERT_EQ(image.size(), QSize(600, 600));
+    EXPECT_EQ(image.pixel(300, 300), qRgb(0x33, 0x66, 0x99));
+    EXPECT_EQ(image.pixel(90 + 161, 300), qRgb(0x33, 0x66, 0x99));
+    EXPECT_EQ(image.pixel(90 + 2, 300), qRgb(255, 255, 255)); // the quiet zone on the card
+}
+
+TEST(LogoComposition, BrokenPicturesFailWithTheProgramsMessage)
+{
+    GeneratorConfig config;
+    config.qrLogoDataUrl = u"data:image/png;base64,bm90IGFuIGltYWdl"_s;
+    const auto render = [&] { return renderCodeImage(kPreviewRow, findSymbology(u"qrcode"), config); };
+    EXPECT_EQ(render().error(), u"图片加载失败"_s);
+    config.qrLogoDataUrl = u"data:image/png;base64,@@@"_s;
+    EXPECT_EQ(render().error(), u"图片加载失败"_s);
+    config.qrLogoDataUrl = u"not a data url"_s;
+    EXPECT_EQ(render().error(), u"图片加载失败"_s);
+    config.qrLogoDataUrl.clear();
+    config.qrBackgroundDataUrl = u"data:image/jpeg;base64,/9j/4AAQ"_s; // a truncated JPEG
+    EXPECT_EQ(render().error(), u"图片加载失败"_s);
+}
+
+TEST(BackgroundComposition, CardShadowAndPlacement)
+{
+    GeneratorConfig config;
+    const QColor picture(0x20, 0x80, 0x40);
+    config.qrBackgroundDataUrl = solidPictureUrl({1920, 1080}, picture);
+    const QImage image = renderImage(config);
+    ASSERT_EQ(image.size(), QSize(1920, 1080));
+    // Card 444 at (738, 318), symbol at (750, 330).
+    EXPECT_EQ(image.pixel(745, 500), qRgb(255, 255, 255)); // card padding
+    EXPECT_EQ(image.pixel(700, 500), picture.rgb());        // beyond the shadow's reach sideways
+    // The shadow falls 6 pixels down: darker below the card than above it.
+    const int below = qGray(image.pixel(960, 318 + 444 + 4));
+    const int above = qGray(image.pixel(960, 318 - 4));
+    EXPECT_LT(below, above);
+    EXPECT_LT(below, qGray(picture.rgb()));
+
+    // Card off: no card, no shadow; the symbol sits on the picture with its own background.
+    config.qrBackgroundCardEnabled = false;
+    const QImage bare = renderImage(config);
+    EXPECT_EQ(bare.pixel(745, 500), picture.rgb());
+    EXPECT_EQ(bare.pixel(960, 330 + 420 + 4), picture.rgb());
+    EXPECT_EQ(bare.pixel(752, 332), qRgb(255, 255, 255)); // the symbol's quiet zone at (750, 330)
+}
+
+TEST(BackgroundComposition, SymbolIsScaledByNearestNeighbour)
+{
+    GeneratorConfig config;
+    config.qrBackgroundDataUrl = solidPictureUrl({300, 300}, Qt::gray);
+    const QImage image = renderImage(config);
+    // 300 − 2 × 44 = 212: the 420-pixel symbol is scaled down without smoothing, so
+    // no colour appears inside it that the symbol image does not have.
+    const QImage symbol = renderQrSymbol(kPreviewRow.content, config)->image.convertToFormat(QImage::Format_ARGB32);
+    QSet<QRgb> own;
+    for (int y = 0; y < symbol.height(); ++y) {
+        for (int x = 0; x < symbol.width(); ++x)
+            own.insert(symbol.pixel(x, y));
+    }
+    QSet<QRgb> placed;
+    for (int y = 44 + 1; y < 44 + 211; ++y) {
+        for (int x = 44 + 1; x < 44 + 211; ++x)
+            placed.insert(image.pixel(x, y));
+    }
+    EXPECT_TRUE(own.contains(placed));
+    EXPECT_GT(placed.size(), 1);
+}
+
+TEST(BackgroundComposition, CardDotsAreTiedToTheRow)
+{
+    GeneratorConfig config;
+    config.qrBackgroundDataUrl = solidPictureUrl({800, 600}, QColor(0x40, 0x40, 0x80));
+    config.qrBackgroundCardPattern = u"dots"_s;
+    config.qrBackgroundCardPadding = 40;
+    config.qrBackgroundDotDensity = 60;
+    const auto render = [&](const batch::BatchRow& row) {
+        return *renderCodeImage(row, findSymbology(u"qrcode"), config);
+    };
+    const batch::BatchRow batchRow{7, u"item-7"_s, kPreviewRow.content};
+    // The same row twice: the same bytes. Another row key with the same content: other dots.
+    EXPECT_EQ(render(kPreviewRow), render(kPreviewRow));
+    EXPECT_NE(render(kPreviewRow), render(batchRow));
+
+    // Dots lie on the card outside the symbol; density 0 draws none (as the solid card).
+    const QImage dotted = QImage::fromData(render(kPreviewRow)).convertToFormat(QImage::Format_ARGB32);
+    int darkOnCard = 0;
+    for (int y = 150 - 40 + 2; y < 150 - 2; ++y) { // the card's top band: card 500 at (150, 50)
+        for (int x = 150; x < 650; ++x)
+            darkOnCard += qGray(dotted.pixel(x, y)) < 100;
+    }
+    EXPECT_GT(darkOnCard, 200);
+    config.qrBackgroundDotDensity = 0;
+    const QByteArray none = render(kPreviewRow);
+    config.qrBackgroundCardPattern = u"solid"_s;
+    EXPECT_EQ(none, render(kPreviewRow));
+}
+
+TEST(BackgroundComposition, DotChanceFallsWithDistance)
+{
+    // Density 100: beside the symbol nearly every cell has a dot, far out about 55 %.
+    GeneratorConfig config;
+    config.qrBackgroundDotDensity = 100;
+    config.qrBackgroundCardPadding = 120;
+    config.qrBackgroundCardRadius = 0;
+    config.qrModuleShape = u"square"_s;
+    QImage surface(700, 700, QImage::Format_ARGB32_Premultiplied);
+    surface.fill(Qt::white);
+    QPainter painter(&surface);
+    const QRectF symbol(130, 130, 420, 420); // 35 cells of 12 pixels
+    drawCardDots(painter, {QRectF(10, 10, 660, 660), symbol, 35}, config, u"row"_s);
+    painter.end();
+    int nearOn = 0, farOn = 0;
+    for (int c = 0; c < 35; ++c) {
+        nearOn += qGray(surface.pixel(130 + c * 12 + 6, 130 - 6)) < 128;         // first ring above
+        farOn += qGray(surface.pixel(130 + c * 12 + 6, 130 - 9 * 12 - 6)) < 128;  // beyond the fade (168)
+    }
+    EXPECT_GE(nearOn, 30);
+    EXPECT_GT(farOn, 8);
+    EXPECT_LT(farOn, 30);
+}
+
+TEST(CodeImage, SameInputSameBytesAndAlphaKept)
+{
+    GeneratorConfig config;
+    const auto render = [&] { return *renderCodeImage(kPreviewRow, findSymbology(u"qrcode"), config); };
+    EXPECT_EQ(render(), render());
+
+    // A transparent quiet zone; the light parts stay painted, and the translucent dark
+    // frame of a finder lies over the eye's light fill.
+    config.backgroundOpacity = 0;
+    config.foregroundOpacity = 50;
+    QImage translucent = QImage::fromData(render()).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(translucent.pixel(2, 2)), 0);
+    EXPECT_EQ(qAlpha(translucent.pixel(44, 44)), 255);
+    EXPECT_EQ(qAlpha(translucent.pixel(30, 30)), 255);
+    EXPECT_NEAR(qGray(translucent.pixel(30, 30)), qGray(qRgb(0x88, 0x8c, 0x94)), 2);
+    // Light opacity 0 as well: light modules vanish, dark ones stay at half opacity.
+    config.qrLightOpacity = 0;
+    translucent = QImage::fromData(render()).convertToFormat(QImage::Format_ARGB32);
+    const QrSymbol symbol = *encodeQrSymbol(kPreviewRow.content, QrEcc::Medium);
+    const ModuleGrid grid = computeModuleGrid(420, symbol.size + 4);
+    int light = 0, dark = 0;
+    for (int r = 9; r < symbol.size - 9; ++r) { // rows clear of the finders
+        const QPoint centre = gridBlock(grid, 2 + r, 2 + 12, 1, 1).center();
+        const int alpha = qAlpha(translucent.pixel(centre));
+        EXPECT_EQ(alpha, symbol.isDark(r, 12) ? 128 : 0) << "row " << r;
+        (symbol.isDark(r, 12) ? dark : light) += 1;
+    }
+    EXPECT_GT(light, 0);
+    EXPECT_GT(dark, 0);
+
+    // A colour typed as a word renders black.
+    config = {};
+    config.foregroundColor = u"red"_s;
+    const QImage black = QImage::fromData(render()).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(black.pixel(30, 30), qRgb(0, 0, 0));
+}
+
+TEST(CodeImage, ErrorsAndTheBarcodeBranch)
+{
+    GeneratorConfig config;
+    EXPECT_EQ(renderCodeImage({1, u"x"_s, QString()}, findSymbology(u"qrcode"), config).error(), u"No input text"_s);
+    EXPECT_EQ(renderCodeImage({1, u"x"_s, QString(3000, u'a')}, findSymbology(u"qrcode"), config).error(),
+              u"The amount of data is too big to be stored in a QR Code"_s);
+    EXPECT_EQ(renderCodeImage(kPreviewRow, findSymbology(u"code128"), config).error(), u"Code 128：条码渲染器尚未完成"_s);
+    config.size = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(renderCodeImage(kPreviewRow, findSymbology(u"qrcode"), config).error(), u"无法创建二维码画布"_s);
+}
+
+TEST(PngEncoding, LosslessForFewAndManyColours)
+{
+    // Few colours (palette) and many (a gradient, full colour), translucent pixels too.
+    QImage few(37, 5, QImage::Format_ARGB32);
+    few.fill(qRgba(10, 20, 30, 255));
+    few.setPixel(3, 2, qRgba(200, 100, 0, 77));
+    few.setPixel(36, 4, qRgba(0, 0, 0, 0));
+    QImage many(300, 40, QImage::Format_ARGB32);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 300; ++x)
+            many.setPixel(x, y, qRgba(x % 256, (x * y) % 256, y * 6, 128 + x % 128));
+    }
+    for (const QImage& image : {few, many}) {
+        const QByteArray png = encodePng(image);
+        EXPECT_TRUE(png.startsWith("\x89PNG"));
+        EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32), image);
+    }
+    EXPECT_TRUE(encodePng(QImage()).isEmpty());
+}
+
+TEST(DataUrl, PngUrlsAndStoredForms)
+{
+    const QByteArray png = encodePng(QImage(4, 4, QImage::Format_ARGB32));
+    const QString url = pngDataUrl(png);
+    EXPECT_TRUE(url.startsWith(u"data:image/png;base64,"_s));
+    EXPECT_EQ(*dataUrlBytes(url), png);
+    EXPECT_EQ(*dataUrlBytes(u"DATA:IMAGE/JPEG;BASE64,AAEC"_s), QByteArray("\x00\x01\x02", 3));
+    EXPECT_FALSE(dataUrlBytes(u"data:image/png,plain"_s).has_value());
+    EXPECT_FALSE(dataUrlBytes(u"data:image/png;base64,*"_s).has_value());
+}
