@@ -321,8 +321,10 @@ TEST(WindowCommands, TheWindowAnswersItsThreeCommands)
     EXPECT_EQ(f.window->state().isDebug(), host::isDebugBuild());
 
     const Result<QJsonValue> devtools = bridge.invoke(u"open_webview_devtools"_s);
-    if (!host::isDebugBuild())
+    if (!host::isDebugBuild()) {
+        ASSERT_FALSE(devtools.has_value());
         EXPECT_EQ(devtools.error(), u"Devtools are disabled in release builds"_s);
+    }
 
     // A reload: a new state, started again after its first paint.
     f.window->state().navigate(ViewId::Decoder);
@@ -350,7 +352,7 @@ TEST(ContextMenu, ClosesWhenAnotherWindowTakesTheFocus)
     other.resize(200, 200);
     other.show();
     other.activateWindow();
-    QTest::qWaitForWindowActive(&other);
+    (void)QTest::qWaitForWindowActive(&other);
     EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isNull() || !menu->isVisible(); }, 2000));
 }
 
@@ -392,8 +394,9 @@ TEST(ContextMenu, OffersInspectionOnlyWhenTheHostSaysDebug)
     EXPECT_EQ(menu->actions().at(1)->text(), u"检查"_s);
     menu->actions().at(1)->trigger();
     // A release build refuses the developer tools and nothing else happens.
-    if (!host::isDebugBuild())
+    if (!host::isDebugBuild()) {
         EXPECT_EQ(window.findChild<InspectWindow*>(), nullptr);
-    else
+    } else {
         EXPECT_TRUE(QTest::qWaitFor([&] { auto* w = window.findChild<InspectWindow*>(); return w && w->isVisible(); }, 2000));
+    }
 }

@@ -123,8 +123,9 @@ TEST(ClearButtonRules, HiddenOnHomeAndDisabledWhileAnythingRuns)
     EXPECT_FALSE(clearButtonShown(ViewId::Home));
     EXPECT_FALSE(clearButtonEnabled(ViewId::Home, states));
     for (ViewId view : allViews) {
-        if (view != ViewId::Home)
+        if (view != ViewId::Home) {
             EXPECT_TRUE(clearButtonEnabled(view, states)) << viewIdText(view).toStdString();
+        }
     }
 
     // Each long operation, wherever it runs, disables the button on another view.

@@ -47,8 +47,9 @@ std::optional<UpdateInfo> runCheck(const QString& baseAddress)
     QSignalSpy announced(&checker, &UpdateChecker::updateAvailable);
     QSignalSpy finished(&checker, &UpdateChecker::finished);
     checker.start();
-    if (finished.isEmpty())
+    if (finished.isEmpty()) {
         EXPECT_TRUE(finished.wait(10000));
+    }
     if (announced.isEmpty())
         return std::nullopt;
     return announced.front().front().value<UpdateInfo>();
