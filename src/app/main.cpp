@@ -1,22 +1,86 @@
 // `mazhou-desk`: the desktop program of 码舟.
+#include "app/common/Theme.h"
 #include "app/frame/MainWindow.h"
 #include "decode/DecodeWorker.h"
+#include "store/KeyValueStore.h"
+#include "update/UpdateCheck.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
+using namespace mazhou;
+
+namespace {
+
+/// The user's store. A damaged database is set aside and a fresh one made; when the
+/// store cannot be opened at all the program still runs, on a store in the temporary
+/// folder, and says so on the error output.
+std::unique_ptr<store::KeyValueStore> openUserStore()
+{
+    auto opened = store::KeyValueStore::openSettingDamagedAside(store::KeyValueStore::defaultDatabasePath());
+    if (opened) {
+        if (!opened->setAsidePath.isEmpty())
+            std::fprintf(stderr, "damaged data store kept as %s\n", qPrintable(opened->setAsidePath));
+        return std::move(opened->store);
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(opened.error()));
+    auto fallback = store::KeyValueStore::open(QDir::temp().filePath(u"mazhou-desk-fallback.sqlite"_s));
+    if (fallback)
+        return std::move(*fallback);
+    std::fprintf(stderr, "%s\n", qPrintable(fallback.error()));
+    return nullptr;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     // A decoding helper process of this program (started by the decoder itself).
-    if (mazhou::decode::isDecodeWorkerInvocation(argc, argv))
-        return mazhou::decode::runDecodeWorker(argc, argv);
+    if (decode::isDecodeWorkerInvocation(argc, argv))
+        return decode::runDecodeWorker(argc, argv);
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(u"码舟"_s);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(u"mazhou-desk"_s);
+    QApplication::setApplicationDisplayName(u"码舟"_s);
+    QApplication::setOrganizationDomain(u"com.local"_s);
     QApplication::setApplicationVersion(QStringLiteral(MAZHOU_VERSION));
+    QApplication::setQuitOnLastWindowClosed(true);
+    app::applyTheme(application);
 
-    mazhou::app::MainWindow window;
+    // A hidden option for our own checks: --screenshot FILE saves the window once
+    // it has settled, then quits.
+    QCommandLineParser parser;
+    QCommandLineOption screenshot(u"screenshot"_s, u"Save a picture of the window and quit."_s, u"file"_s);
+    screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(screenshot);
+    parser.addVersionOption();
+    parser.process(application);
+
+    std::unique_ptr<store::KeyValueStore> store = openUserStore();
+    if (!store)
+        return 1;
+
+    app::MainWindow window(std::move(store), {update::serviceBaseAddress()});
     window.showMaximized();
-    return app.exec();
+    window.activateWindow();
+
+    if (parser.isSet(screenshot)) {
+        const QString file = parser.value(screenshot);
+        // Without a window manager (a bare X server) nothing maximises the window: give it the screen.
+        if (window.screen() && window.size() != window.screen()->availableGeometry().size())
+            window.setGeometry(window.screen()->availableGeometry());
+        QTimer::singleShot(2500, &window, [&window, file] {
+            const bool saved = window.grab().save(file);
+            std::fprintf(stderr, "screenshot %s: %s, window %dx%d, maximised %d\n", saved ? "saved" : "failed",
+                         qPrintable(file), window.width(), window.height(), int(window.isMaximized()));
+            QApplication::exit(saved ? 0 : 1);
+        });
+    }
+    return application.exec();
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/Notices.h"
+
+#include <QFrame>
+#include <optional>
+
+class QLabel;
+
+namespace mazhou::app {
+
+/// A view's notice: an alert box with a check mark (success) or an alert icon
+/// (warn, error), the title on the first line and the text under it. Hidden when
+/// the slot is empty.
+class ToastWidget : public QFrame {
+    Q_OBJECT
+public:
+    explicit ToastWidget(QWidget* parent = nullptr);
+
+    void setToast(const std::optional<Toast>& toast);
+    const std::optional<Toast>& toast() const { return m_toast; }
+
+private:
+    std::optional<Toast> m_toast;
+    QLabel* m_icon;
+    QLabel* m_title;
+    QLabel* m_text;
+};
+
+} // namespace mazhou::app

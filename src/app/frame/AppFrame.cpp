@@ -1,0 +1,93 @@
+#include "app/frame/AppFrame.h"
+
+#include "app/AppState.h"
+#include "app/frame/HeaderBar.h"
+#include "app/frame/NavigationColumn.h"
+#include "app/home/HomeView.h"
+#include "app/views/ToolViewPage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace mazhou::app {
+
+AppFrame::AppFrame(AppState& state, QWidget* parent)
+    : QWidget(parent),
+      m_state(state),
+      m_header(new HeaderBar(this)),
+      m_navigation(new NavigationColumn(this)),
+      m_stack(new QStackedWidget(this)),
+      m_settingsColumn(new QFrame(this))
+{
+    setObjectName(u"frameRoot"_s);
+    setMinimumWidth(1180);
+
+    for (ViewId view : allViews) {
+        QWidget* page = nullptr;
+        if (view == ViewId::Home) {
+            auto* home = new HomeView;
+            connect(home, &HomeView::navigationRequested, &m_state, &AppState::navigate);
+            page = home;
+        } else {
+            page = new ToolViewPage(m_state, view);
+        }
+        auto* scroller = new QScrollArea;
+        scroller->setObjectName(u"mainScroll"_s);
+        scroller->setWidgetResizable(true);
+        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->setWidget(page);
+        m_stack->addWidget(scroller);
+        m_pages.insert(view, page);
+        m_scrollers.insert(view, scroller);
+    }
+
+    m_settingsColumn->setObjectName(u"settingsColumn"_s);
+    m_settingsColumn->setFixedWidth(340);
+    auto* settingsLayout = new QVBoxLayout(m_settingsColumn);
+    settingsLayout->setContentsMargins(20, 20, 20, 20);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(m_navigation);
+    body->addWidget(m_stack, 1);
+    body->addWidget(m_settingsColumn);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(m_header);
+    root->addLayout(body, 1);
+
+    connect(m_navigation, &NavigationColumn::navigationRequested, &m_state, &AppState::navigate);
+    connect(&m_state, &AppState::currentViewChanged, this, &AppFrame::showView);
+    connect(&m_state, &AppState::viewStateChanged, this, &AppFrame::refreshHeader);
+    connect(m_header, &HeaderBar::clearRequested, &m_state, &AppState::clearCurrentView);
+    showView(m_state.currentView());
+}
+
+QWidget* AppFrame::currentPage() const
+{
+    return m_pages.value(m_state.currentView());
+}
+
+void AppFrame::showView(ViewId view)
+{
+    m_stack->setCurrentWidget(m_scrollers.value(view));
+    m_navigation->showCurrent(view);
+    m_settingsColumn->setVisible(showsSettingsColumn(view));
+    refreshHeader();
+}
+
+void AppFrame::refreshHeader()
+{
+    m_header->showBadge(m_state.currentBadge());
+    m_header->showClearButton(m_state.clearButtonShown(), m_state.clearButtonEnabled());
+}
+
+} // namespace mazhou::app

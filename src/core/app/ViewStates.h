@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/Notices.h"
+#include "decode/DecodeTypes.h"
+#include "host/HostTypes.h"
+#include "tools/ImageRun.h"
+#include "tools/TextCleaning.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace mazhou::app {
+
+// The working data of each tool view. The application state owns one of each for
+// its whole life, so switching views never loses anything; the header's clear
+// button resets the parts its rules name (FrameRules.h). The views fill these in.
+
+struct SingleGeneratorState {
+    QString content;                     // the text to encode, as typed
+    bool decodingToFill = false;         // a picture is being decoded into `content`
+    bool rendering = false;              // the live preview is being rendered
+    QByteArray previewPng;               // the last preview (empty: none)
+    std::optional<QString> previewError; // the last preview failed with this
+    QSet<QString> selectedRecordIds;     // ticked generation records
+    std::optional<Toast> notice;
+};
+
+/// A decoding run with its progress and rows (file decoder, batch decoder).
+struct DecodeRunState {
+    bool decoding = false;
+    int progress = 0;                          // 0..100
+    QList<decode::RawDecodeResult> results;    // rows of the current run
+};
+
+struct FileDecoderState {
+    QStringList files; // chosen image paths
+    decode::DecodeTarget target = decode::DecodeTarget::All;
+    DecodeRunState run;
+    std::optional<Toast> notice;
+};
+
+struct BatchGeneratorState {
+    QString workbookName;
+    int rowCount = 0;            // usable rows loaded from the workbook
+    QStringList failures;        // failed rows of the last run
+    bool reading = false;        // a workbook is being read
+    bool running = false;        // a batch run is in progress
+    int progress = 0;            // 0..100
+    StatusBadge badge{StatusBadge::Tone::Idle, QStringLiteral("待导入")};
+    std::optional<Toast> notice; // also receives the settings panel's notices
+};
+
+struct BatchDecoderState {
+    QString directory;
+    bool includeSubdirectories = false;
+    decode::DecodeTarget target = decode::DecodeTarget::All;
+    DecodeRunState run;
+    std::optional<Toast> notice;
+};
+
+struct ImageToolsState {
+    QStringList files;
+    QString outputDir;
+    bool processing = false;
+    int progress = 0;
+    QList<tools::ImageToolResult> results;
+    std::optional<Toast> notice;
+};
+
+struct FileRenamerState {
+    QStringList files;
+    bool renaming = false;
+    QList<host::RenameResult> results; // of the last run
+    std::optional<Toast> notice;
+};
+
+struct TextToolsState {
+    QString input;
+    tools::TextToolResult result; // the output and its counts
+    std::optional<Toast> notice;
+};
+
+/// All views' working data.
+struct ViewStates {
+    SingleGeneratorState singleGenerator;
+    FileDecoderState fileDecoder;
+    BatchGeneratorState generator;
+    BatchDecoderState decoder;
+    ImageToolsState imageTools;
+    FileRenamerState fileRenamer;
+    TextToolsState textTools;
+};
+
+} // namespace mazhou::app
