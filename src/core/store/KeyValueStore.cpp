@@ -89,8 +89,11 @@ KeyValueStore::~KeyValueStore()
 QString KeyValueStore::defaultDatabasePath()
 {
     QString folder = qEnvironmentVariable("MAZHOU_DATA_DIR");
+    // One folder named by the application identifier, whichever program asks: the desktop
+    // program and the command line read and write the same store.
     if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        folder = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                     .filePath(u"com.local.mazhou-desk"_s);
     return QDir(folder).filePath(u"mazhou.sqlite"_s);
 }
 

@@ -47,7 +47,8 @@ public:
     static Result<Opened> openSettingDamagedAside(const QString& databasePath);
 
     /// The database of this user: `$MAZHOU_DATA_DIR/mazhou.sqlite` when that
-    /// variable is set, else `mazhou.sqlite` in QStandardPaths::AppDataLocation.
+    /// variable is set, else `mazhou.sqlite` in the per-user data folder named by
+    /// the application identifier (…/com.local.mazhou-desk), the same for every program.
     static QString defaultDatabasePath();
 
     ~KeyValueStore();

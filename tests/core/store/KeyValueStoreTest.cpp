@@ -234,3 +234,20 @@ TEST(KeyValueStore, AWriteCutShortLeavesAWholeValue)
         EXPECT_TRUE(store->write(u"after"_s, u"ok"_s).has_value());
     }
 }
+
+TEST(KeyValueStorePath, TheSameFolderForTheDesktopProgramAndTheCommandLine)
+{
+    const QByteArray saved = qgetenv("MAZHOU_DATA_DIR");
+    qunsetenv("MAZHOU_DATA_DIR");
+    const QString previousName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("mazhou-desk"));
+    const QString desktop = mazhou::store::KeyValueStore::defaultDatabasePath();
+    QCoreApplication::setApplicationName(QStringLiteral("mazhou"));
+    const QString commandLine = mazhou::store::KeyValueStore::defaultDatabasePath();
+    QCoreApplication::setApplicationName(previousName);
+    if (!saved.isNull())
+        qputenv("MAZHOU_DATA_DIR", saved);
+
+    EXPECT_EQ(desktop, commandLine);
+    EXPECT_TRUE(desktop.endsWith(QStringLiteral("/com.local.mazhou-desk/mazhou.sqlite"))) << desktop.toStdString();
+}
