@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/LocalHttpServer.h"
+
 #include "app/frame/MainWindow.h"
 #include "store/KeyValueStore.h"
 
@@ -27,36 +29,6 @@ struct WindowFixture {
     }
     QTemporaryDir dir;
     std::unique_ptr<app::MainWindow> window;
-};
-
-/// A one-reply HTTP server on 127.0.0.1 standing in for the release service.
-class LocalHttpServer : public QObject {
-public:
-    LocalHttpServer(int status, QByteArray body) : m_status(status), m_body(std::move(body))
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket* socket = m_server.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-                m_request += socket->readAll();
-                if (!m_request.contains("\r\n\r\n"))
-                    return;
-                socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: application/json\r\nContent-Length: "
-                              + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
-                socket->disconnectFromHost();
-                ++m_replies;
-            });
-        });
-    }
-    QString baseAddress() const { return QStringLiteral("http://127.0.0.1:%1/api/v1").arg(m_server.serverPort()); }
-    int replies() const { return m_replies; }
-
-private:
-    QTcpServer m_server;
-    int m_status;
-    QByteArray m_body;
-    QByteArray m_request;
-    int m_replies = 0;
 };
 
 } // namespace mazhou::test

@@ -18,6 +18,24 @@ void drawQrMarks(QPainter& p, qreal x, qreal y, qreal s)
     p.drawLine(QPointF(x + s, y + s * 0.62), QPointF(x + s, y + s * 0.8));
 }
 
+// A page with a folded top-right corner, the base of the document icons.
+void drawDocumentSheet(QPainter& p)
+{
+    QPainterPath sheet;
+    sheet.moveTo(14, 2.5);
+    sheet.lineTo(6, 2.5);
+    sheet.quadTo(4, 2.5, 4, 4.5);
+    sheet.lineTo(4, 19.5);
+    sheet.quadTo(4, 21.5, 6, 21.5);
+    sheet.lineTo(18, 21.5);
+    sheet.quadTo(20, 21.5, 20, 19.5);
+    sheet.lineTo(20, 8.5);
+    sheet.closeSubpath();
+    p.drawPath(sheet);
+    p.drawLine(QPointF(14, 2.5), QPointF(14, 8.5));
+    p.drawLine(QPointF(14, 8.5), QPointF(20, 8.5));
+}
+
 void drawIcon(QPainter& p, IconKind kind)
 {
     switch (kind) {
@@ -56,19 +74,7 @@ void drawIcon(QPainter& p, IconKind kind)
         return;
     }
     case IconKind::Spreadsheet: {
-        QPainterPath sheet;
-        sheet.moveTo(14, 2.5);
-        sheet.lineTo(6, 2.5);
-        sheet.quadTo(4, 2.5, 4, 4.5);
-        sheet.lineTo(4, 19.5);
-        sheet.quadTo(4, 21.5, 6, 21.5);
-        sheet.lineTo(18, 21.5);
-        sheet.quadTo(20, 21.5, 20, 19.5);
-        sheet.lineTo(20, 8.5);
-        sheet.closeSubpath();
-        p.drawPath(sheet);
-        p.drawLine(QPointF(14, 2.5), QPointF(14, 8.5));
-        p.drawLine(QPointF(14, 8.5), QPointF(20, 8.5));
+        drawDocumentSheet(p);
         p.drawRect(QRectF(8, 12, 8, 6));
         p.drawLine(QPointF(8, 15), QPointF(16, 15));
         p.drawLine(QPointF(12, 12), QPointF(12, 18));
@@ -107,19 +113,7 @@ void drawIcon(QPainter& p, IconKind kind)
         return;
     }
     case IconKind::TextFile: {
-        QPainterPath sheet;
-        sheet.moveTo(14, 2.5);
-        sheet.lineTo(6, 2.5);
-        sheet.quadTo(4, 2.5, 4, 4.5);
-        sheet.lineTo(4, 19.5);
-        sheet.quadTo(4, 21.5, 6, 21.5);
-        sheet.lineTo(18, 21.5);
-        sheet.quadTo(20, 21.5, 20, 19.5);
-        sheet.lineTo(20, 8.5);
-        sheet.closeSubpath();
-        p.drawPath(sheet);
-        p.drawLine(QPointF(14, 2.5), QPointF(14, 8.5));
-        p.drawLine(QPointF(14, 8.5), QPointF(20, 8.5));
+        drawDocumentSheet(p);
         p.drawLine(QPointF(8, 13), QPointF(16, 13));
         p.drawLine(QPointF(8, 17), QPointF(13, 17));
         return;

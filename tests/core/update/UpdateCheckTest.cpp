@@ -1,3 +1,4 @@
+#include "support/LocalHttpServer.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateChecker.h"
 
@@ -11,34 +12,7 @@ using namespace mazhou::update;
 
 namespace {
 
-/// A one-reply HTTP server on 127.0.0.1 that records the request it received.
-class LocalHttpServer : public QObject {
-public:
-    LocalHttpServer(int status, QByteArray body) : m_status(status), m_body(std::move(body))
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket* socket = m_server.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-                m_request += socket->readAll();
-                if (!m_request.contains("\r\n\r\n"))
-                    return;
-                QByteArray reply = "HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: application/json\r\n"
-                                   "Content-Length: " + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body;
-                socket->write(reply);
-                socket->disconnectFromHost();
-            });
-        });
-    }
-    QString baseAddress() const { return u"http://127.0.0.1:%1/api/v1"_s.arg(m_server.serverPort()); }
-    QByteArray request() const { return m_request; }
-
-private:
-    QTcpServer m_server;
-    int m_status;
-    QByteArray m_body;
-    QByteArray m_request;
-};
+using mazhou::test::LocalHttpServer;
 
 /// Runs one check against `server`; returns what was announced.
 std::optional<UpdateInfo> runCheck(const QString& baseAddress)
