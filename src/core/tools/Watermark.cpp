@@ -2,6 +2,7 @@
 
 #include "common/Format.h"
 #include "common/WhiteSpace.h"
+#include "render/DrawingPrimitives.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,18 +21,6 @@ constexpr double kLineHeightFactor = 1.25;
 constexpr double kShadowAlpha = 0.35;
 constexpr double kShadowBlurFactor = 0.16;
 constexpr double kShadowOffsetFactor = 0.04;
-
-/// "#rrggbb" (either case, the "#" optional) with alpha opacity / 100; black for any other text.
-QColor colourWithOpacity(const QString& hex, double opacity)
-{
-    const QString digits = hex.startsWith(u'#') ? hex.mid(1) : hex;
-    static const QRegularExpression sixHex(u"^[0-9a-fA-F]{6}$"_s);
-    QColor colour(Qt::black);
-    if (sixHex.match(digits).hasMatch())
-        colour = QColor::fromRgb(digits.toUInt(nullptr, 16) | 0xff000000u);
-    colour.setAlphaF(static_cast<float>(clampSetting(opacity, 0, 100) / 100.0));
-    return colour;
-}
 
 enum class Span { Start, Middle, End };
 
@@ -172,7 +161,7 @@ void drawWatermark(QImage& canvas, const WatermarkSettings& watermark)
 
     // 3. Anchor the block, then draw the shadow and the text over it.
     const QPointF origin = watermarkAnchor(watermark.position, canvas.size(), block, padding);
-    const QColor fill = colourWithOpacity(watermark.color, watermark.opacity);
+    const QColor fill = render::colorWithOpacity(watermark.color, watermark.opacity);
     const double blur = std::max(2.0, roundHalfUp(size * kShadowBlurFactor));
     const double offset = std::max(1.0, roundHalfUp(size * kShadowOffsetFactor));
 
