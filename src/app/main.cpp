@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -19,8 +20,8 @@ using namespace mazhou;
 namespace {
 
 /// The user's store. A damaged database is set aside and a fresh one made; when the
-/// store cannot be opened at all the program still runs, on a store in the temporary
-/// folder, and says so on the error output.
+/// store cannot be opened at all the program still runs, on a store in a private
+/// temporary folder that goes with the process, and says so on the error output.
 std::unique_ptr<store::KeyValueStore> openUserStore()
 {
     auto opened = store::KeyValueStore::openSettingDamagedAside(store::KeyValueStore::defaultDatabasePath());
@@ -30,7 +31,9 @@ std::unique_ptr<store::KeyValueStore> openUserStore()
         return std::move(opened->store);
     }
     std::fprintf(stderr, "%s\n", qPrintable(opened.error()));
-    auto fallback = store::KeyValueStore::open(QDir::temp().filePath(u"mazhou-desk-fallback.sqlite"_s));
+    // A private folder of this run (never a fixed name in the shared temporary folder).
+    static QTemporaryDir fallbackFolder;
+    auto fallback = store::KeyValueStore::open(fallbackFolder.filePath(u"mazhou.sqlite"_s));
     if (fallback)
         return std::move(*fallback);
     std::fprintf(stderr, "%s\n", qPrintable(fallback.error()));
