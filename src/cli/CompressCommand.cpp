@@ -3,6 +3,7 @@
 // a directory. One tab-separated line per image, then the totals.
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
+#include "cli/CliParsing.h"
 
 #include "common/Format.h"
 #include "tools/ImageRun.h"
@@ -139,14 +140,8 @@ int runCompress(const QStringList& arguments)
         {{u"o"_s, u"output"_s}, u"output directory"_s, u"dir"_s},
         {u"help"_s, u"help"_s},
     });
-    if (!parser.parse(QStringList{u"mazhou compress"_s} + arguments)) {
-        printErr(u"参数错误: "_s + parser.errorText() + u"\n\n"_s + kCompressUsage);
-        return 2;
-    }
-    if (parser.isSet(u"help"_s)) {
-        printOut(kCompressUsage);
-        return 0;
-    }
+    if (const auto exitCode = parseOrExit(parser, u"compress"_s, arguments, kCompressUsage))
+        return *exitCode;
     if (parser.value(u"o"_s).isEmpty() || parser.positionalArguments().isEmpty()) {
         printErr(u"参数错误: 请给出保存目录 (-o) 和图片或目录\n\n"_s + kCompressUsage);
         return 2;

@@ -4,6 +4,7 @@
 // old name, new name, status word, message.
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
+#include "cli/CliParsing.h"
 
 #include "tools/RenameRun.h"
 
@@ -70,14 +71,8 @@ int runRename(const QStringList& arguments)
         {u"apply"_s, u"rename"_s},
         {u"help"_s, u"help"_s},
     });
-    if (!parser.parse(QStringList{u"mazhou rename"_s} + arguments)) {
-        printErr(u"参数错误: "_s + parser.errorText() + u"\n\n"_s + kRenameUsage);
-        return 2;
-    }
-    if (parser.isSet(u"help"_s)) {
-        printOut(kRenameUsage);
-        return 0;
-    }
+    if (const auto exitCode = parseOrExit(parser, u"rename"_s, arguments, kRenameUsage))
+        return *exitCode;
     if (parser.positionalArguments().isEmpty()) {
         printErr(u"参数错误: 请给出要改名的文件\n\n"_s + kRenameUsage);
         return 2;

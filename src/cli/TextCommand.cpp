@@ -3,6 +3,7 @@
 // output (each line ended by LF), the counters to standard error.
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
+#include "cli/CliParsing.h"
 
 #include "tools/TextCleaning.h"
 
@@ -40,14 +41,8 @@ int runText(const QStringList& arguments)
         {u"replace"_s, u"replace"_s, u"text"_s},
         {u"help"_s, u"help"_s},
     });
-    if (!parser.parse(QStringList{u"mazhou text"_s} + arguments)) {
-        printErr(u"参数错误: "_s + parser.errorText() + u"\n\n"_s + kTextUsage);
-        return 2;
-    }
-    if (parser.isSet(u"help"_s)) {
-        printOut(kTextUsage);
-        return 0;
-    }
+    if (const auto exitCode = parseOrExit(parser, u"text"_s, arguments, kTextUsage))
+        return *exitCode;
     if (!parser.positionalArguments().isEmpty()) {
         printErr(u"参数错误: text 只读取标准输入\n\n"_s + kTextUsage);
         return 2;
