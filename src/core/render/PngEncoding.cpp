@@ -140,6 +140,7 @@ QByteArray encodeIndexed(const QImage& image)
     // 8-bit indices first, each row behind its filter byte (0, none).
     PaletteBuilder palette;
     QByteArray rows(height * stride, '\0');
+    std::vector<bool> sameAsAbove(static_cast<size_t>(height), false);
     const size_t lineBytes = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
@@ -147,6 +148,7 @@ QByteArray encodeIndexed(const QImage& image)
         // A module row repeats its pixel rows: copy the indices of an equal row above.
         if (y > 0 && std::memcmp(line, image.constScanLine(y - 1), lineBytes) == 0) {
             std::memcpy(out, out - stride, static_cast<size_t>(width));
+            sameAsAbove[static_cast<size_t>(y)] = true;
             continue;
         }
         for (int x = 0; x < width; ++x) {
@@ -182,6 +184,19 @@ QByteArray encodeIndexed(const QImage& image)
         }
         rows.truncate(height * packedStride);
     }
+    // At 8 bits a row equal to the one above is written with the Up filter: all zeros,
+    // which deflate takes about three times faster than a repeat of the row (the bars of
+    // a linear barcode under antialiased text). Packed rows are short and already cheap;
+    // there the filter only makes the file larger.
+    auto* data = reinterpret_cast<quint8*>(rows.data());
+    for (int y = 1; depth == 8 && y < height; ++y) {
+        if (!sameAsAbove[static_cast<size_t>(y)])
+            continue;
+        quint8* row = data + y * packedStride;
+        row[0] = 2;
+        std::memset(row + 1, 0, static_cast<size_t>(packedStride - 1));
+    }
+
     QByteArray plte;
     QByteArray trns;
     for (const quint32 colour : palette.colours()) {

@@ -281,7 +281,13 @@ TEST(PngEncoding, LosslessForFewAndManyColours)
         for (int x = 0; x < 300; ++x)
             many.setPixel(x, y, qRgba(x % 256, (x * y) % 256, y * 6, 128 + x % 128));
     }
-    for (const QImage& image : {few, many}) {
+    // 8-bit palette with runs of equal rows (written with the Up filter) broken by one other row.
+    QImage banded(200, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 200; ++x)
+            banded.setPixel(x, y, y == 10 ? qRgba(255, 0, 0, 255) : qRgba(x % 40 * 6, 0, 90, 255));
+    }
+    for (const QImage& image : {few, many, banded}) {
         const QByteArray png = encodePng(image);
         EXPECT_TRUE(png.startsWith("\x89PNG"));
         EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32), image);
