@@ -1,4 +1,5 @@
 // `mazhou-desk`: the desktop program of 码舟.
+#include "app/AppState.h"
 #include "app/common/Theme.h"
 #include "app/frame/MainWindow.h"
 #include "decode/DecodeWorker.h"
@@ -62,6 +63,10 @@ int main(int argc, char** argv)
     QCommandLineOption screenshot(u"screenshot"_s, u"Save a picture of the window and quit."_s, u"file"_s);
     screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(screenshot);
+    // With it, --view ID shows that view first ("single-generator", "decoder", …).
+    QCommandLineOption startView(u"view"_s, u"Show this view at start."_s, u"id"_s);
+    startView.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(startView);
     parser.addVersionOption();
     parser.process(application);
 
@@ -70,6 +75,8 @@ int main(int argc, char** argv)
         return 1;
 
     app::MainWindow window(std::move(store), {update::serviceBaseAddress()});
+    if (const auto view = app::viewFromIdText(parser.value(startView)))
+        window.state().navigate(*view);
     window.showMaximized();
     window.activateWindow();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScriptedServices.h"
 #include "support/LocalHttpServer.h"
 
 #include "app/frame/MainWindow.h"
@@ -22,12 +23,15 @@ struct WindowFixture {
             folder = dir.path();
         auto store = store::KeyValueStore::open(folder + QStringLiteral("/mazhou.sqlite"));
         EXPECT_TRUE(store.has_value());
-        window = std::make_unique<app::MainWindow>(std::move(*store), app::MainWindow::Options{updateBaseAddress});
+        window = std::make_unique<app::MainWindow>(std::move(*store),
+                                                   app::MainWindow::Options{updateBaseAddress, &dialogs, &clipboard});
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->isStarted(); }, 5000));
     }
     QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    MemoryClipboard clipboard;
     std::unique_ptr<app::MainWindow> window;
 };
 

@@ -183,12 +183,83 @@ void drawIcon(QPainter& p, IconKind kind)
         p.drawLine(QPointF(10, 14), QPointF(21, 3));
         return;
     }
+    case IconKind::Upload:
+    case IconKind::Download: {
+        QPainterPath tray;
+        tray.moveTo(4, 15);
+        tray.lineTo(4, 19);
+        tray.quadTo(4, 21, 6, 21);
+        tray.lineTo(18, 21);
+        tray.quadTo(20, 21, 20, 19);
+        tray.lineTo(20, 15);
+        p.drawPath(tray);
+        p.drawLine(QPointF(12, 3.5), QPointF(12, 15.5));
+        QPainterPath head;
+        if (kind == IconKind::Upload) {
+            head.moveTo(7, 8.5);
+            head.lineTo(12, 3.5);
+            head.lineTo(17, 8.5);
+        } else {
+            head.moveTo(7, 10.5);
+            head.lineTo(12, 15.5);
+            head.lineTo(17, 10.5);
+        }
+        p.drawPath(head);
+        return;
+    }
+    case IconKind::Sliders:
+        for (qreal y : {6.0, 12.0, 18.0})
+            p.drawLine(QPointF(4, y), QPointF(20, y));
+        p.save();
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(15, 6), 2.2, 2.2);
+        p.drawEllipse(QPointF(8, 12), 2.2, 2.2);
+        p.drawEllipse(QPointF(13, 18), 2.2, 2.2);
+        p.restore();
+        return;
+    case IconKind::Copy:
+        p.drawRoundedRect(QRectF(8.5, 8.5, 12, 12), 2, 2);
+        p.drawLine(QPointF(4, 15.5), QPointF(4, 5.5));
+        p.drawLine(QPointF(4, 5.5), QPointF(5.5, 4));
+        p.drawLine(QPointF(5.5, 4), QPointF(15.5, 4));
+        return;
+    case IconKind::Trash: {
+        p.drawLine(QPointF(3.5, 6.5), QPointF(20.5, 6.5));
+        QPainterPath bin;
+        bin.moveTo(6, 6.5);
+        bin.lineTo(7, 20);
+        bin.quadTo(7.2, 21, 8.5, 21);
+        bin.lineTo(15.5, 21);
+        bin.quadTo(16.8, 21, 17, 20);
+        bin.lineTo(18, 6.5);
+        p.drawPath(bin);
+        p.drawLine(QPointF(9.5, 6.5), QPointF(9.5, 3.5));
+        p.drawLine(QPointF(9.5, 3.5), QPointF(14.5, 3.5));
+        p.drawLine(QPointF(14.5, 3.5), QPointF(14.5, 6.5));
+        p.drawLine(QPointF(10.5, 10.5), QPointF(10.5, 17));
+        p.drawLine(QPointF(13.5, 10.5), QPointF(13.5, 17));
+        return;
+    }
+    case IconKind::Folder: {
+        QPainterPath folder;
+        folder.moveTo(3, 7);
+        folder.quadTo(3, 5, 5, 5);
+        folder.lineTo(9.5, 5);
+        folder.lineTo(11.5, 7.5);
+        folder.lineTo(19, 7.5);
+        folder.quadTo(21, 7.5, 21, 9.5);
+        folder.lineTo(21, 18);
+        folder.quadTo(21, 20, 19, 20);
+        folder.lineTo(5, 20);
+        folder.quadTo(3, 20, 3, 18);
+        folder.closeSubpath();
+        p.drawPath(folder);
+        return;
+    }
     }
 }
 
-} // namespace
-
-QPixmap iconPixmap(IconKind kind, const QColor& color, int size, qreal devicePixelRatio)
+QPixmap drawnPixmap(const std::function<void(QPainter&)>& draw, const QColor& color, int size, qreal devicePixelRatio)
 {
     QPixmap pixmap(QSize(size, size) * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
@@ -199,8 +270,25 @@ QPixmap iconPixmap(IconKind kind, const QColor& color, int size, qreal devicePix
     QPen pen(color, 1.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    drawIcon(painter, kind);
+    draw(painter);
     return pixmap;
+}
+
+} // namespace
+
+QPixmap iconPixmap(IconKind kind, const QColor& color, int size, qreal devicePixelRatio)
+{
+    return drawnPixmap([kind](QPainter& p) { drawIcon(p, kind); }, color, size, devicePixelRatio);
+}
+
+QIcon drawnLineIcon(const std::function<void(QPainter&)>& draw, const QColor& color)
+{
+    QIcon icon;
+    for (int size : {16, 20, 24, 32}) {
+        icon.addPixmap(drawnPixmap(draw, color, size, 2.0), QIcon::Normal, QIcon::Off);
+        icon.addPixmap(drawnPixmap(draw, QColor(0xa0, 0xa8, 0xb8), size, 2.0), QIcon::Disabled, QIcon::Off);
+    }
+    return icon;
 }
 
 QIcon lineIcon(IconKind kind, const QColor& color, const QColor& activeColor)

@@ -1,5 +1,7 @@
 #include "app/common/Theme.h"
 
+#include "app/common/ViewStyles.h"
+
 #include <QApplication>
 #include <QFont>
 
@@ -83,6 +85,58 @@ QToolTip { background: #1b2333; color: #ffffff; border: none; padding: 4px 8px; 
 #secondaryButton:hover { background: #f4f6fa; }
 #secondaryButton:disabled { color: #a0a8b8; }
 
+/* Shared view widgets: cards, counter tiles, fields, drop zone, progress, pills, tables */
+#card { background: #ffffff; border: 1px solid #e3e7ee; border-radius: 14px; }
+#cardHeading { font-size: 16px; font-weight: 700; background: transparent; }
+#counterTile { background: #ffffff; border: 1px solid #e3e7ee; border-radius: 12px; }
+#counterCaption { font-size: 12px; color: #667085; background: transparent; }
+#counterValue { font-size: 22px; font-weight: 800; color: #1b2333; background: transparent; }
+#fieldLabel { font-size: 13px; color: #475467; background: transparent; }
+#sectionHeading { font-size: 13px; font-weight: 700; color: #1b2333; background: transparent; }
+#fieldNote { font-size: 12px; color: #98a2b3; background: transparent; }
+QLineEdit, QPlainTextEdit, QTextEdit, QComboBox { background: #ffffff; border: 1px solid #d6dce6; border-radius: 8px;
+    padding: 5px 8px; font-size: 13px; selection-background-color: #cfe0ff; selection-color: #1b2333; }
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus { border-color: #2f6bff; }
+QLineEdit:disabled, QPlainTextEdit:disabled, QComboBox:disabled { background: #f8f9fb; color: #a0a8b8; }
+QComboBox::drop-down { border: none; width: 22px; }
+#numberField { background: #ffffff; border: 1px solid #d6dce6; border-radius: 8px; }
+#numberField[focused="true"] { border-color: #2f6bff; }
+#numberField QLineEdit#numberEditor { border: none; padding: 4px 0; background: transparent; }
+#numberField:disabled { background: #f8f9fb; }
+#numberUnit { font-size: 12px; color: #98a2b3; background: transparent; }
+#numberArrow { border: none; background: transparent; }
+#numberArrow:hover { background: #eef2f8; border-radius: 3px; }
+#colorSwatch { background: #ffffff; border: 1px solid #d6dce6; border-radius: 8px; }
+#colorSwatch:hover { border-color: #9db8ff; }
+#dropZone { background: #fafbfd; border: 2px dashed #cfd6e1; border-radius: 14px; }
+#dropZone[highlighted="true"] { background: #eef4ff; border-color: #2f6bff; }
+#dropCaption { font-size: 13px; font-weight: 700; color: #475467; background: transparent; }
+#dropSummary { font-size: 15px; font-weight: 700; color: #1b2333; background: transparent; }
+#dropHint { font-size: 12px; color: #98a2b3; background: transparent; }
+QProgressBar#progressBar { background: #e9edf4; border: none; border-radius: 4px; }
+QProgressBar#progressBar::chunk { background: #2f6bff; border-radius: 4px; }
+#progressPercent { font-size: 13px; font-weight: 700; color: #2f6bff; }
+#pill { border-radius: 10px; padding: 2px 9px; font-size: 12px; font-weight: 600;
+        background: #f0f2f6; color: #475467; border: 1px solid #e3e7ee; }
+#pill[tone="busy"] { background: #eaf1ff; color: #2f6bff; border-color: #c9d9ff; }
+#pill[tone="success"] { background: #e8f7ee; color: #15803d; border-color: #bfe8cf; }
+#pill[tone="warn"] { background: #fff6e6; color: #b45309; border-color: #f5dcae; }
+#pill[tone="error"] { background: #fdecec; color: #b91c1c; border-color: #f7c6c6; }
+#separator { background: #eef1f5; max-height: 1px; min-height: 1px; border: none; }
+QTableView, QTableWidget, QTreeView { background: #ffffff; border: 1px solid #e3e7ee; border-radius: 10px;
+    gridline-color: #eef1f5; font-size: 13px; selection-background-color: #eaf1ff; selection-color: #1b2333;
+    alternate-background-color: #fafbfd; }
+QHeaderView::section { background: #f8f9fb; color: #667085; font-size: 12px; font-weight: 600; border: none;
+    border-bottom: 1px solid #e3e7ee; padding: 7px 8px; }
+QCheckBox { font-size: 13px; spacing: 8px; background: transparent; }
+#outlineButton { background: #ffffff; color: #344054; border: 1px solid #d6dce6; border-radius: 8px;
+                 padding: 6px 12px; font-size: 13px; }
+#outlineButton:hover { background: #f4f6fa; }
+#outlineButton:disabled { color: #a0a8b8; background: #f8f9fb; }
+#iconButton { background: #ffffff; border: 1px solid #d6dce6; border-radius: 8px; padding: 5px; }
+#iconButton:hover { background: #f4f6fa; }
+#iconButton:disabled { background: #f8f9fb; }
+
 /* Context menu */
 QMenu#contextMenu { background: #ffffff; border: 1px solid #e3e7ee; border-radius: 10px; padding: 6px; }
 QMenu#contextMenu::item { padding: 7px 28px 7px 10px; border-radius: 6px; font-size: 13px; }
@@ -104,7 +158,12 @@ void applyTheme(QApplication& application)
     font.setHintingPreference(QFont::PreferNoHinting);
     application.setFont(font);
     application.setStyle(u"Fusion"_s);
-    application.setStyleSheet(QString::fromUtf8(styleSheet));
+    QString sheet = QString::fromUtf8(styleSheet);
+    // Each view folder adds the looks of its own widgets.
+    for (const QString& viewSheet : {generatorStyleSheet(), settingsStyleSheet(), batchStyleSheet(),
+                                     decodeStyleSheet(), toolsStyleSheet()})
+        sheet += viewSheet;
+    application.setStyleSheet(sheet);
 }
 
 } // namespace mazhou::app

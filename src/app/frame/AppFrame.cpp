@@ -3,8 +3,8 @@
 #include "app/AppState.h"
 #include "app/frame/HeaderBar.h"
 #include "app/frame/NavigationColumn.h"
-#include "app/home/HomeView.h"
-#include "app/views/ToolViewPage.h"
+#include "app/common/ViewContext.h"
+#include "app/frame/ViewPages.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,9 +16,10 @@ using namespace Qt::StringLiterals;
 
 namespace mazhou::app {
 
-AppFrame::AppFrame(AppState& state, QWidget* parent)
+AppFrame::AppFrame(ViewContext& context, QWidget* parent)
     : QWidget(parent),
-      m_state(state),
+      m_context(context),
+      m_state(context.state),
       m_header(new HeaderBar(this)),
       m_navigation(new NavigationColumn(this)),
       m_stack(new QStackedWidget(this)),
@@ -28,14 +29,7 @@ AppFrame::AppFrame(AppState& state, QWidget* parent)
     setMinimumWidth(1180);
 
     for (ViewId view : allViews) {
-        QWidget* page = nullptr;
-        if (view == ViewId::Home) {
-            auto* home = new HomeView;
-            connect(home, &HomeView::navigationRequested, &m_state, &AppState::navigate);
-            page = home;
-        } else {
-            page = new ToolViewPage(m_state, view);
-        }
+        QWidget* page = createViewPage(view, context);
         auto* scroller = new QScrollArea;
         scroller->setObjectName(u"mainScroll"_s);
         scroller->setWidgetResizable(true);

@@ -15,6 +15,7 @@ namespace mazhou::app {
 class AppState;
 class HeaderBar;
 class NavigationColumn;
+struct ViewContext;
 
 /// The root screen: the header across the top, the navigation column, the main
 /// area (each view scrolling on its own) and, in the two generator views, the
@@ -23,12 +24,13 @@ class NavigationColumn;
 class AppFrame : public QWidget {
     Q_OBJECT
 public:
-    explicit AppFrame(AppState& state, QWidget* parent = nullptr);
+    explicit AppFrame(ViewContext& context, QWidget* parent = nullptr);
 
     HeaderBar* header() const { return m_header; }
     NavigationColumn* navigation() const { return m_navigation; }
     QFrame* settingsColumn() const { return m_settingsColumn; }
-    /// The page of `view` (the home view or a tool view page).
+    ViewContext& context() const { return m_context; }
+    /// The page of `view` (the home view or the view's own page).
     QWidget* page(ViewId view) const { return m_pages.value(view); }
     QWidget* currentPage() const;
 
@@ -36,6 +38,7 @@ private:
     void showView(ViewId view);
     void refreshHeader();
 
+    ViewContext& m_context;
     AppState& m_state;
     HeaderBar* m_header;
     NavigationColumn* m_navigation;

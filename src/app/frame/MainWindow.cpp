@@ -1,7 +1,10 @@
 #include "app/frame/MainWindow.h"
 
 #include "app/AppState.h"
+#include "app/common/ClipboardService.h"
+#include "app/common/DialogService.h"
 #include "app/common/OverlayDialog.h"
+#include "app/common/ViewContext.h"
 #include "app/frame/AppFrame.h"
 #include "app/frame/ContextMenuController.h"
 #include "app/frame/DropRouter.h"
@@ -32,6 +35,12 @@ MainWindow::MainWindow(std::unique_ptr<store::KeyValueStore> store, Options opti
       m_bridge(host::hostCommandBridge()),
       m_frameScroll(new QScrollArea(this))
 {
+    if (!m_options.dialogs)
+        m_ownDialogs = std::make_unique<QtDialogService>(this);
+    if (!m_options.clipboard)
+        m_ownClipboard = std::make_unique<QtClipboardService>();
+    m_dialogs = m_options.dialogs ? m_options.dialogs : m_ownDialogs.get();
+    m_clipboard = m_options.clipboard ? m_options.clipboard : m_ownClipboard.get();
     registerAppResources();
     setObjectName(u"mainWindow"_s);
     setWindowTitle(u"码舟"_s);
@@ -59,6 +68,7 @@ MainWindow::~MainWindow()
     for (OverlayDialog* dialog : findChildren<OverlayDialog*>())
         delete dialog;
     delete m_frameScroll->takeWidget();
+    m_context.reset();
     m_state.reset();
 }
 
@@ -85,7 +95,8 @@ void MainWindow::buildState()
     m_started = false;
     m_firstPaintSeen = false;
     m_state = std::make_unique<AppState>(*m_store);
-    m_frame = new AppFrame(*m_state);
+    m_context = std::make_unique<ViewContext>(ViewContext{*m_state, *m_dialogs, *m_clipboard});
+    m_frame = new AppFrame(*m_context);
     m_frame->installEventFilter(this);
     m_frameScroll->setWidget(m_frame);
 }
@@ -145,6 +156,7 @@ void MainWindow::reloadFromStore()
     m_state->flushSaves();
     delete m_frameScroll->takeWidget(); // also ends a pending update check
     m_frame = nullptr;
+    m_context.reset();
     m_state.reset();
     buildState();
 }

@@ -18,6 +18,9 @@ namespace mazhou::app {
 
 class AppFrame;
 class AppState;
+class ClipboardService;
+class DialogService;
+struct ViewContext;
 class ContextMenuController;
 class DropRouter;
 class InspectWindow;
@@ -38,12 +41,18 @@ public:
     struct Options {
         /// The update service's base address; empty: no update check.
         QString updateBaseAddress;
+        /// The dialogs and the clipboard the views use; null: the native ones. Tests
+        /// give scripted ones, which must outlive the window.
+        DialogService* dialogs = nullptr;
+        ClipboardService* clipboard = nullptr;
     };
     /// `store` is the user's store (KeyValueStore::defaultDatabasePath() unless a test gives another).
     MainWindow(std::unique_ptr<store::KeyValueStore> store, Options options, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     AppState& state() const { return *m_state; }
+    DialogService& dialogs() const { return *m_dialogs; }
+    ClipboardService& clipboard() const { return *m_clipboard; }
     AppFrame* frame() const { return m_frame; }
     host::CommandBridge& bridge() { return m_bridge; }
     ContextMenuController* contextMenu() const { return m_contextMenu; }
@@ -70,7 +79,12 @@ private:
     std::unique_ptr<store::KeyValueStore> m_store;
     Options m_options;
     host::CommandBridge m_bridge;
+    std::unique_ptr<DialogService> m_ownDialogs;
+    std::unique_ptr<ClipboardService> m_ownClipboard;
+    DialogService* m_dialogs;
+    ClipboardService* m_clipboard;
     std::unique_ptr<AppState> m_state;
+    std::unique_ptr<ViewContext> m_context;
     QScrollArea* m_frameScroll;
     AppFrame* m_frame = nullptr;
     ContextMenuController* m_contextMenu = nullptr;
