@@ -49,6 +49,11 @@ FileRenamerView::FileRenamerView(ViewContext& context, QWidget* parent)
     m_choose->setAccessibleName(u"chooseRenameFiles"_s);
     m_rowStart->setObjectName(u"secondaryButton"_s);
     m_rowStart->setAccessibleName(u"rowStartRename"_s);
+    // The start buttons read "改名中" while busy: room for the longer text, so they never jump.
+    for (QPushButton* button : {m_start, m_rowStart}) {
+        button->ensurePolished();
+        button->setMinimumWidth(button->sizeHint().width());
+    }
     m_previewBadge->setAccessibleName(u"renamePreviewBadge"_s);
     m_table->setObjectName(u"renamePreview"_s);
     m_table->setModel(m_model);

@@ -135,6 +135,9 @@ TextToolsView::TextToolsView(ViewContext& context, QWidget* parent)
     outputCard->addHeaderWidget(m_copy);
     outputCard->addHeaderWidget(m_save);
     outputCard->body()->addWidget(m_output);
+    // Both headings as tall as the one with buttons, so the two text areas line up.
+    m_copy->ensurePolished();
+    inputCard->title()->setMinimumHeight(m_copy->sizeHint().height());
     auto* texts = new QHBoxLayout;
     texts->setSpacing(16);
     texts->addWidget(inputCard, 1);

@@ -25,7 +25,7 @@ Result<QImage> watermarkPreview(const QImage& picture, const QString& sourcePath
     const QSize size = outputSize(picture.size(), settings.maxWidth, settings.maxHeight);
     Result<QImage> canvas =
         drawOutputCanvas(picture, size, resolveOutputFormat(settings.format, sourcePath), settings.watermark);
-    if (!canvas || box.isEmpty() || (size.width() <= box.width() && size.height() <= box.height()))
+    if (!canvas || box.isEmpty() || size == box)
         return canvas;
     return canvas->scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }

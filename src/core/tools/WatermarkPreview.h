@@ -15,7 +15,8 @@ Result<QImage> loadPreviewPicture(const QString& path);
 
 /// What a run would write for `picture` (read from `sourcePath`) under `settings`,
 /// before encoding: scaled to the output size, on white for JPEG, with the
-/// watermark; then shrunk (never enlarged) to fit `box`. Thread-safe.
+/// watermark; then scaled to fit `box` (a small picture is enlarged, so that it
+/// can be seen). Thread-safe.
 /// Fails with "图片尺寸无效" or "无法创建图片画布".
 Result<QImage> watermarkPreview(const QImage& picture, const QString& sourcePath, const ImageToolSettings& settings,
                                 QSize box);

@@ -168,7 +168,7 @@ TEST(ImageToolsView, PreviewShowsTheWatermarkOnTheFirstPictureAndFollowsTheSetti
     const auto settled = [&] { return QTest::qWaitFor([&] { return !preview->isWorking() && !preview->lastPreview().isNull(); }, 5000); };
     ASSERT_TRUE(settled());
     EXPECT_EQ(redPixels(preview->lastPreview()), 0); // the watermark is off
-    EXPECT_LE(preview->lastPreview().width(), 600);  // shrunk to the preview box
+    EXPECT_LE(preview->lastPreview().width(), 600);  // scaled to the preview box
 
     f.window->state().changeView(ViewId::ImageTools, [](ViewStates& v) {
         v.imageTools.settings.watermark = {true, u"预览"_s, tools::WatermarkPosition::Center, 120, 100, u"#ff0000"_s, 10};

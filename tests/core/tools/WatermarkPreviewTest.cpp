@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 using namespace mazhou;
 using namespace mazhou::tools;
 
-TEST(WatermarkPreview, ShowsTheOutputAsTheRunDrawsItShrunkToTheBox)
+TEST(WatermarkPreview, ShowsTheOutputAsTheRunDrawsItScaledToTheBox)
 {
     // A transparent 1200 × 600 picture, a JPEG output limited to 600 px wide, a red watermark.
     QImage picture(1200, 600, QImage::Format_ARGB32_Premultiplied);
@@ -33,12 +33,12 @@ TEST(WatermarkPreview, ShowsTheOutputAsTheRunDrawsItShrunkToTheBox)
     ASSERT_TRUE(canvas);
     EXPECT_EQ(canvas->scaled(300, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation), *preview);
 
-    // A small output is not enlarged; WebP keeps transparency.
+    // A small output fills the box too; WebP keeps transparency.
     settings.format = ImageFormatChoice::Webp;
     settings.maxWidth = 100;
     const Result<QImage> small = watermarkPreview(picture, u"/in/a.png"_s, settings, QSize(300, 200));
     ASSERT_TRUE(small);
-    EXPECT_EQ(small->size(), QSize(100, 50));
+    EXPECT_EQ(small->size(), QSize(300, 150));
     EXPECT_EQ(small->pixelColor(0, 0).alpha(), 0);
 }
 
