@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -86,6 +87,7 @@ TextToolsView::TextToolsView(ViewContext& context, QWidget* parent)
     m_extractKind->setObjectName(u"textExtractKind"_s);
     m_extractKind->addItems(extractKindLabels());
     m_output->setReadOnly(true);
+    m_output->setUndoRedoEnabled(false);
     const QColor ink(0x34, 0x40, 0x54);
     m_copy->setObjectName(u"outlineButton"_s);
     m_copy->setIcon(lineIcon(IconKind::Copy, ink));
@@ -207,13 +209,38 @@ void TextToolsView::refresh()
         m_replace->setText(options.replace);
     m_extractKind->setCurrentIndex(int(std::ranges::find(kKinds, options.extractKind) - std::ranges::begin(kKinds)));
 
-    // A large output is laid out again only when it really changed.
-    if (!page.result.output.isSharedWith(m_shownOutput) && page.result.output != m_shownOutput) {
-        m_shownOutput = page.result.output;
-        m_output->setPlainText(m_shownOutput);
-    }
+    if (!page.result.output.isSharedWith(m_shownOutput))
+        showOutput(page.result.output);
     m_copy->setEnabled(!page.result.output.isEmpty());
     m_save->setEnabled(!page.result.output.isEmpty());
+}
+
+void TextToolsView::showOutput(const QString& output)
+{
+    // Typing changes a line or two of a large output: replace only the part between
+    // the common start and the common end, so the area is not laid out again whole.
+    const QString& shown = m_shownOutput;
+    const qsizetype limit = std::min(shown.size(), output.size());
+    qsizetype head = 0;
+    while (head < limit && shown[head] == output[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < limit - head && shown[shown.size() - 1 - tail] == output[output.size() - 1 - tail])
+        ++tail;
+    // Never split a surrogate pair between the kept and the replaced parts.
+    if (head > 0 && QChar::isHighSurrogate(shown[head - 1].unicode()))
+        --head;
+    if (tail > 0 && QChar::isLowSurrogate(shown[shown.size() - tail].unicode()))
+        --tail;
+    if (shown.isEmpty() || output.isEmpty() || head + tail == 0) {
+        m_output->setPlainText(output);
+    } else if (head + tail < shown.size() || head + tail < output.size()) {
+        QTextCursor cursor(m_output->document());
+        cursor.setPosition(int(head));
+        cursor.setPosition(int(shown.size() - tail), QTextCursor::KeepAnchor);
+        cursor.insertText(output.mid(head, output.size() - tail - head));
+    }
+    m_shownOutput = output;
 }
 
 void TextToolsView::inputEdited()

@@ -29,6 +29,7 @@ public:
 
 private:
     void refresh();
+    void showOutput(const QString& output);
     void inputEdited();
     template <typename Change>
     void editOptions(Change&& change);
