@@ -45,6 +45,7 @@ FileRenamerView::FileRenamerView(ViewContext& context, QWidget* parent)
     m_start->setObjectName(u"primaryButton"_s);
     m_start->setAccessibleName(u"startRename"_s);
     m_files->setObjectName(u"renameFiles"_s);
+    m_files->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_choose->setObjectName(u"primaryButton"_s);
     m_choose->setAccessibleName(u"chooseRenameFiles"_s);
     m_rowStart->setObjectName(u"secondaryButton"_s);

@@ -50,7 +50,8 @@ ImageToolsView::ImageToolsView(ViewContext& context, QWidget* parent)
     m_dropZone->button()->setAccessibleName(u"chooseImages"_s);
     m_directory->setObjectName(u"outputDirectory"_s);
     m_directory->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_directory->setMinimumWidth(80);
+    // A long path is cut at the card's edge rather than widening the card; the tooltip has it whole.
+    m_directory->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     const QColor ink(0x34, 0x40, 0x54);
     for (QPushButton* button : {m_chooseDirectory, m_openDirectory}) {
         button->setObjectName(u"outlineButton"_s);
