@@ -1,0 +1,314 @@
+#include "app/decode/DecodeTables.h"
+
+#include "app/common/Pill.h"
+#include "app/common/Theme.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace mazhou::app {
+
+namespace {
+
+constexpr int lineHeight = 40;
+
+QVariant placeholderData(int column, int role, const QString& text)
+{
+    if (column != 0)
+        return {};
+    if (role == Qt::DisplayRole)
+        return text;
+    if (role == decodeRole::Cell)
+        return int(DecodeCell::Placeholder);
+    return {};
+}
+
+} // namespace
+
+// ---- Results ----
+
+void DecodeResultsModel::setRows(const QList<decode::RawDecodeResult>& rows)
+{
+    // A run only adds rows: append what is new; anything else is a new list.
+    const qsizetype old = m_rows.size();
+    const bool grows = old > 0 && rows.size() > old && rows[old - 1] == m_rows.back() && rows.front() == m_rows.front();
+    if (grows) {
+        beginInsertRows({}, int(old), int(rows.size() - 1));
+        m_rows = rows;
+        endInsertRows();
+        return;
+    }
+    if (rows.size() == old && rows == m_rows)
+        return;
+    beginResetModel();
+    m_rows = rows;
+    endResetModel();
+}
+
+int DecodeResultsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : std::max<int>(1, int(m_rows.size()));
+}
+
+int DecodeResultsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant DecodeResultsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (m_rows.isEmpty())
+        return placeholderData(index.column(), role, u"暂无解码结果"_s);
+    const decode::RawDecodeResult& row = m_rows.at(index.row());
+    switch (index.column()) {
+    case 0:
+        if (role == Qt::DisplayRole)
+            return row.filename;
+        if (role == Qt::ToolTipRole)
+            return row.path;
+        break;
+    case 1:
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return row.error ? *row.error : row.content;
+        if (role == decodeRole::Cell)
+            return int(row.error ? DecodeCell::ErrorText : DecodeCell::Text);
+        break;
+    case 2: {
+        if (role == decodeRole::Cell)
+            return int(DecodeCell::Badge);
+        const StatusBadge badge = decodeTypeBadge(row.error, row.type);
+        if (role == Qt::DisplayRole)
+            return badge.text;
+        if (role == decodeRole::BadgeTone)
+            return int(badge.tone);
+        break;
+    }
+    default:
+        break;
+    }
+    if (role == decodeRole::Cell)
+        return int(DecodeCell::Text);
+    return {};
+}
+
+QVariant DecodeResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const QStringList headers{u"文件名"_s, u"二维码内容"_s, u"类型"_s};
+    return headers.value(section);
+}
+
+// ---- Records ----
+
+void DecodeRecordModel::setRecords(const QList<records::DecodeRecord>& records)
+{
+    beginResetModel();
+    m_lines = decodeRecordLines(records);
+    endResetModel();
+}
+
+int DecodeRecordModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : std::max<int>(1, int(m_lines.size()));
+}
+
+int DecodeRecordModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant DecodeRecordModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (m_lines.isEmpty())
+        return placeholderData(index.column(), role, u"暂无解码记录"_s);
+    const DecodeRecordLine& line = m_lines.at(index.row());
+    switch (index.column()) {
+    case Time:
+        if (role == Qt::DisplayRole)
+            return line.time;
+        break;
+    case Source:
+        if (role == Qt::DisplayRole)
+            return line.source;
+        break;
+    case FileName:
+        if (role == Qt::DisplayRole)
+            return line.filename;
+        if (role == Qt::ToolTipRole)
+            return line.path;
+        break;
+    case Content:
+        if (role == decodeRole::Cell)
+            return int(line.failed ? DecodeCell::ErrorText : DecodeCell::CopyButton);
+        if (role == Qt::DisplayRole)
+            return line.failed ? line.content : line.contentLabel;
+        if (role == Qt::ToolTipRole)
+            return line.failed ? line.content : u"点击复制内容"_s;
+        if (role == decodeRole::Usable)
+            return line.usable;
+        break;
+    case Type:
+        if (role == decodeRole::Cell)
+            return int(DecodeCell::Badge);
+        if (role == Qt::DisplayRole)
+            return line.typeBadge.text;
+        if (role == decodeRole::BadgeTone)
+            return int(line.typeBadge.tone);
+        break;
+    case Action:
+        if (role == decodeRole::Cell)
+            return int(DecodeCell::Generate);
+        if (role == Qt::DisplayRole)
+            return u"生成"_s;
+        if (role == Qt::ToolTipRole)
+            return line.usable ? u"用这段内容生成二维码"_s : QVariant();
+        if (role == decodeRole::Usable)
+            return line.usable;
+        break;
+    default:
+        break;
+    }
+    if (role == decodeRole::Cell)
+        return int(DecodeCell::Text);
+    return {};
+}
+
+QVariant DecodeRecordModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const QStringList headers{u"时间"_s, u"来源"_s, u"文件名"_s, u"二维码内容"_s, u"类型"_s, u"操作"_s};
+    return headers.value(section);
+}
+
+// ---- Drawing ----
+
+DecodeCellDelegate::DecodeCellDelegate(QObject* parent)
+    : QStyledItemDelegate(parent),
+      m_badge(std::make_unique<Pill>()),
+      m_copy(std::make_unique<QPushButton>()),
+      m_generate(std::make_unique<QPushButton>(u"生成"_s))
+{
+    m_copy->setObjectName(u"decodedContentButton"_s);
+    m_generate->setObjectName(u"outlineButton"_s);
+    m_generate->setProperty("compact", true);
+    for (QWidget* widget : {static_cast<QWidget*>(m_badge.get()), static_cast<QWidget*>(m_copy.get()),
+                            static_cast<QWidget*>(m_generate.get())}) {
+        widget->setAttribute(Qt::WA_DontShowOnScreen);
+        widget->ensurePolished();
+    }
+}
+
+DecodeCellDelegate::~DecodeCellDelegate() = default;
+
+void DecodeCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto cell = static_cast<DecodeCell>(index.data(decodeRole::Cell).toInt());
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect area = option.rect.adjusted(8, 0, -8, 0);
+
+    // Draws `widget` at its natural height, centred in the line, at most `area` wide.
+    const auto drawWidget = [&](QWidget* widget, int width) {
+        const int height = widget->sizeHint().height();
+        widget->resize(std::min(width, area.width()), height);
+        const QPoint at(area.left(), area.top() + (area.height() - height) / 2);
+        painter->save();
+        widget->render(painter, at, QRegion(), QWidget::DrawChildren);
+        painter->restore();
+    };
+
+    switch (cell) {
+    case DecodeCell::Placeholder: {
+        painter->save();
+        painter->setPen(palette::muted);
+        painter->drawText(option.rect, Qt::AlignCenter, text);
+        painter->restore();
+        return;
+    }
+    case DecodeCell::ErrorText: {
+        QStyleOptionViewItem errorOption = option;
+        errorOption.palette.setColor(QPalette::Text, palette::error);
+        errorOption.palette.setColor(QPalette::HighlightedText, palette::error);
+        QStyledItemDelegate::paint(painter, errorOption, index);
+        return;
+    }
+    case DecodeCell::Badge: {
+        QStyledItemDelegate::paint(painter, option, QModelIndex()); // background and selection only
+        m_badge->showBadge({static_cast<StatusBadge::Tone>(index.data(decodeRole::BadgeTone).toInt()), text});
+        const int width = m_badge->sizeHint().width();
+        m_badge->setText(m_badge->fontMetrics().elidedText(text, Qt::ElideRight, area.width() - 20));
+        drawWidget(m_badge.get(), width);
+        return;
+    }
+    case DecodeCell::CopyButton: {
+        QStyledItemDelegate::paint(painter, option, QModelIndex());
+        m_copy->setText(m_copy->fontMetrics().elidedText(text, Qt::ElideRight, area.width() - 16));
+        drawWidget(m_copy.get(), m_copy->sizeHint().width());
+        return;
+    }
+    case DecodeCell::Generate: {
+        QStyledItemDelegate::paint(painter, option, QModelIndex());
+        m_generate->setEnabled(index.data(decodeRole::Usable).toBool());
+        drawWidget(m_generate.get(), m_generate->sizeHint().width());
+        return;
+    }
+    case DecodeCell::Text:
+        break;
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+}
+
+void setUpDecodeTable(QTableView* table, QAbstractTableModel* model)
+{
+    table->setModel(model);
+    table->setItemDelegate(new DecodeCellDelegate(table));
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::StrongFocus);
+    table->setShowGrid(false);
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideRight);
+    table->setMouseTracking(true);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(lineHeight);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QObject::connect(model, &QAbstractItemModel::modelReset, table, [table] { spanPlaceholder(table); });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, table, [table] { spanPlaceholder(table); });
+    spanPlaceholder(table);
+}
+
+void spanPlaceholder(QTableView* table)
+{
+    QAbstractItemModel* model = table->model();
+    table->clearSpans();
+    const QModelIndex first = model->index(0, 0);
+    if (first.data(decodeRole::Cell).toInt() == int(DecodeCell::Placeholder)) {
+        table->setSpan(0, 0, 1, model->columnCount());
+        return;
+    }
+    // A record with several items: its time, source and file name span its lines.
+    if (auto* records = qobject_cast<DecodeRecordModel*>(model)) {
+        const QList<DecodeRecordLine>& lines = records->lines();
+        for (int row = 0; row < lines.size(); ++row) {
+            if (lines[row].item == 0 && lines[row].itemCount > 1) {
+                for (int column : {DecodeRecordModel::Time, DecodeRecordModel::Source, DecodeRecordModel::FileName})
+                    table->setSpan(row, column, lines[row].itemCount, 1);
+            }
+        }
+    }
+}
+
+} // namespace mazhou::app
