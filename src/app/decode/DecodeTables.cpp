@@ -3,9 +3,11 @@
 #include "app/common/Pill.h"
 #include "app/common/Theme.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -216,14 +218,29 @@ void DecodeCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QString text = index.data(Qt::DisplayRole).toString();
     const QRect area = option.rect.adjusted(8, 0, -8, 0);
 
-    // Draws `widget` at its natural height, centred in the line, at most `area` wide.
-    const auto drawWidget = [&](QWidget* widget, int width) {
+    // The cell's background (and focus) without its text: the widget draws that.
+    const auto drawBackground = [&] {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, view);
+    };
+
+    // The widgets below are never shown: the style draws each as the style sheet
+    // says for it, into this cell, at its natural height and at most `area` wide.
+    const auto placed = [&](QWidget* widget, int width) {
         const int height = widget->sizeHint().height();
-        widget->resize(std::min(width, area.width()), height);
-        const QPoint at(area.left(), area.top() + (area.height() - height) / 2);
-        painter->save();
-        widget->render(painter, at, QRegion(), QWidget::DrawChildren);
-        painter->restore();
+        return QRect(area.left(), area.top() + (area.height() - height) / 2, std::min(width, area.width()), height);
+    };
+    const auto drawButton = [&](QPushButton* button, const QString& label) {
+        QStyleOptionButton look;
+        look.initFrom(button);
+        look.text = label;
+        look.rect = placed(button, button->sizeHint().width());
+        look.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+        button->style()->drawControl(QStyle::CE_PushButton, &look, painter, button);
     };
 
     switch (cell) {
@@ -242,23 +259,34 @@ void DecodeCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         return;
     }
     case DecodeCell::Badge: {
-        QStyledItemDelegate::paint(painter, option, QModelIndex()); // background and selection only
+        drawBackground();
         m_badge->showBadge({static_cast<StatusBadge::Tone>(index.data(decodeRole::BadgeTone).toInt()), text});
-        const int width = m_badge->sizeHint().width();
-        m_badge->setText(m_badge->fontMetrics().elidedText(text, Qt::ElideRight, area.width() - 20));
-        drawWidget(m_badge.get(), width);
+        QStyleOption look;
+        look.initFrom(m_badge.get());
+        const QMargins padding = m_badge->contentsMargins(); // the sheet's padding and border
+        const int frame = padding.left() + padding.right() + 2 * m_badge->frameWidth() + 2;
+        look.rect = placed(m_badge.get(), m_badge->fontMetrics().horizontalAdvance(text) + frame);
+        const bool fits = m_badge->fontMetrics().horizontalAdvance(text) + frame <= look.rect.width();
+        const QString shown = fits ? text : m_badge->fontMetrics().elidedText(text, Qt::ElideRight, look.rect.width() - frame);
+        painter->save();
+        m_badge->style()->drawPrimitive(QStyle::PE_Widget, &look, painter, m_badge.get());
+        painter->setFont(m_badge->font());
+        m_badge->style()->drawItemText(painter, look.rect, Qt::AlignCenter, m_badge->palette(), true, shown,
+                                       QPalette::WindowText);
+        painter->restore();
         return;
     }
     case DecodeCell::CopyButton: {
-        QStyledItemDelegate::paint(painter, option, QModelIndex());
-        m_copy->setText(m_copy->fontMetrics().elidedText(text, Qt::ElideRight, area.width() - 16));
-        drawWidget(m_copy.get(), m_copy->sizeHint().width());
+        drawBackground();
+        m_copy->setText(text);
+        const int room = area.width() - (m_copy->sizeHint().width() - m_copy->fontMetrics().horizontalAdvance(text));
+        drawButton(m_copy.get(), m_copy->fontMetrics().elidedText(text, Qt::ElideRight, std::max(room, 0)));
         return;
     }
     case DecodeCell::Generate: {
-        QStyledItemDelegate::paint(painter, option, QModelIndex());
+        drawBackground();
         m_generate->setEnabled(index.data(decodeRole::Usable).toBool());
-        drawWidget(m_generate.get(), m_generate->sizeHint().width());
+        drawButton(m_generate.get(), m_generate->text());
         return;
     }
     case DecodeCell::Text:

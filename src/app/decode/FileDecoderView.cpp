@@ -47,7 +47,6 @@ FileDecoderView::FileDecoderView(ViewContext& context, QWidget* parent)
       m_records(new DecodeRecordPanel(context, this)),
       m_runner(new DecodeRunner(this))
 {
-    m_dropZone->button()->setObjectName(u"chooseImagesButton"_s);
     m_dropZone->button()->setToolTip(u"选择要解码的图片（也可以按 Ctrl+V 粘贴截图）"_s);
 
     auto* card = new Card(u"二维码解码器"_s, this);

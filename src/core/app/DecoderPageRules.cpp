@@ -77,7 +77,9 @@ FileDecoderTiles fileDecoderTiles(const FileDecoderState& state, const QList<rec
 StatusBadge decodeResultsBadge(const QList<RawDecodeResult>& rows)
 {
     const DecodeRowCounts counts = countDecodeRows(rows);
-    const auto tone = counts.failed > 0 ? StatusBadge::Tone::Warn : StatusBadge::Tone::Success;
+    const auto tone = counts.failed > 0 ? StatusBadge::Tone::Warn
+                    : counts.ok > 0     ? StatusBadge::Tone::Success
+                                        : StatusBadge::Tone::Idle;
     return {tone, QString::number(counts.ok) + u'/' + QString::number(counts.total())};
 }
 

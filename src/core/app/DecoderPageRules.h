@@ -55,7 +55,8 @@ struct FileDecoderTiles {
 };
 FileDecoderTiles fileDecoderTiles(const FileDecoderState& state, const QList<records::DecodeRecord>& records);
 
-/// The badge of the "解码结果" card: "<ok>/<total>", warn when any row failed, else success.
+/// The badge of the "解码结果" card: "<ok>/<total>", warn when any row failed, else
+/// success; idle "0/0" before any result.
 StatusBadge decodeResultsBadge(const QList<decode::RawDecodeResult>& rows);
 
 /// The type badge of one result row or record item: error "未识别" for a failure,

@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/common/CounterTiles.h"
 #include "app/common/DropZone.h"
+#include "app/common/ProgressRow.h"
 #include "app/common/Pill.h"
 #include "app/common/ToastWidget.h"
 #include "app/decode/BatchDecoderView.h"
@@ -212,6 +213,30 @@ TEST(FileDecoderView, PickingFilesAndChangingTheTargetDecodeAtOnce)
     EXPECT_TRUE(state.views().fileDecoder.files.isEmpty());
     EXPECT_EQ(view->dropZone()->summary()->text(), u"未选择文件"_s);
     EXPECT_EQ(state.decodeRecords().size(), 9);
+}
+
+TEST(FileDecoderView, ADroppedFolderIsDecodedWithItsSubfoldersAndADropDuringARunIsKept)
+{
+    WindowFixture f;
+    const MixedImages images(f.dir.filePath(u"drop/inner"_s));
+    AppState& state = f.window->state();
+    FileDecoderView* view = fileDecoder(f);
+    state.navigate(ViewId::FileDecoder);
+
+    state.handleDragEvent(DragKind::Enter, {f.dir.filePath(u"drop"_s)});
+    EXPECT_TRUE(view->dropZone()->isHighlighted());
+    state.handleDragEvent(DragKind::Drop, {f.dir.filePath(u"drop"_s)});
+    EXPECT_FALSE(view->dropZone()->isHighlighted());
+    EXPECT_TRUE(state.views().fileDecoder.run.decoding);
+    EXPECT_EQ(view->progressRow()->isVisibleTo(view), true);
+
+    // Dropped while the run goes on: the new list is taken; the run finishes its own.
+    state.handleDragEvent(DragKind::Drop, {images.qr()});
+    EXPECT_EQ(state.views().fileDecoder.files, QStringList{images.qr()});
+    ASSERT_TRUE(waitUntilIdle(state));
+    EXPECT_EQ(state.decodeRecords().size(), 4);
+    EXPECT_EQ(state.views().fileDecoder.run.results.size(), 4);
+    EXPECT_FALSE(view->progressRow()->isVisibleTo(view));
 }
 
 TEST(FileDecoderView, RecordsCopyGenerateExportAndClear)

@@ -64,6 +64,7 @@ TEST(DecoderPageRules, RunNoticesCountCodesAndUnrecognisedImages)
     EXPECT_EQ(run.results.size(), 4);
     EXPECT_EQ(decodeResultsBadge(run.results), (StatusBadge{StatusBadge::Tone::Warn, u"3/4"_s}));
     EXPECT_EQ(decodeResultsBadge({ok(u"a"_s)}), (StatusBadge{StatusBadge::Tone::Success, u"1/1"_s}));
+    EXPECT_EQ(decodeResultsBadge({}), (StatusBadge{StatusBadge::Tone::Idle, u"0/0"_s}));
 }
 
 TEST(DecoderPageRules, PagesTextsAndButtons)
