@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -58,6 +59,7 @@ BatchDecoderView::BatchDecoderView(ViewContext& context, QWidget* parent)
     m_directory->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_directory->setMinimumWidth(120);
     m_directory->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_directory->installEventFilter(this);
     m_choose->setObjectName(u"secondaryButton"_s);
     m_choose->setIcon(lineIcon(IconKind::Folder, palette::text));
     m_choose->setToolTip(u"选择要解码的图片目录"_s);
@@ -138,9 +140,7 @@ void BatchDecoderView::refresh()
     m_tiles->setValue(1, QString::number(counts.ok));
     m_tiles->setValue(2, QString::number(counts.failed));
 
-    const QString directory = batchDirectoryText(decoder);
-    m_directory->setText(directory);
-    m_directory->setToolTip(decoder.directory);
+    showDirectory();
     m_choose->setEnabled(!decoder.run.decoding);
     m_start->setText(batchStartText(decoder));
     m_start->setIcon(decoder.run.decoding ? QIcon() : m_startIcon);
@@ -154,6 +154,24 @@ void BatchDecoderView::refresh()
     m_progress->setProgress(decoder.run.progress);
     m_resultsBadge->showBadge(decodeResultsBadge(decoder.run.results));
     m_model->setRows(decoder.run.results);
+}
+
+void BatchDecoderView::showDirectory()
+{
+    // A long path keeps its end (the folder's own name) and shows whole on hover.
+    const BatchDecoderState& decoder = m_context.state.views().decoder;
+    const QString text = batchDirectoryText(decoder);
+    const QMargins margins = m_directory->contentsMargins();
+    const int room = m_directory->width() - margins.left() - margins.right() - 4;
+    m_directory->setText(room > 0 ? m_directory->fontMetrics().elidedText(text, Qt::ElideMiddle, room) : text);
+    m_directory->setToolTip(decoder.directory);
+}
+
+bool BatchDecoderView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_directory && event->type() == QEvent::Resize)
+        showDirectory();
+    return ToolViewPage::eventFilter(watched, event);
 }
 
 void BatchDecoderView::chooseDirectory()

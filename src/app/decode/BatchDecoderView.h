@@ -41,8 +41,12 @@ public:
     /// "导出结果" (`exportDecodeResults`).
     void exportResults();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh();
+    void showDirectory();
     void finishRun(const DecodeRunOutcome& outcome);
 
     ViewContext& m_context;

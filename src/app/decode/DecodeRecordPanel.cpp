@@ -13,6 +13,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -51,6 +52,7 @@ DecodeRecordPanel::DecodeRecordPanel(ViewContext& context, QWidget* parent)
     header->resizeSection(DecodeRecordModel::Type, 120);
     header->resizeSection(DecodeRecordModel::Action, 84);
     m_table->installEventFilter(this);
+    m_table->viewport()->installEventFilter(this);
     body()->addWidget(m_table);
 
     connect(m_table, &QTableView::clicked, this,
@@ -117,6 +119,12 @@ bool DecodeRecordPanel::eventFilter(QObject* watched, QEvent* event)
                 activateCell(current.row(), current.column());
             return true;
         }
+    }
+    // A pointing hand over what a click acts on.
+    if (watched == m_table->viewport() && event->type() == QEvent::MouseMove) {
+        const QModelIndex at = m_table->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        const bool acts = at.isValid() && at.data(decodeRole::Usable).toBool();
+        m_table->viewport()->setCursor(acts ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
     return Card::eventFilter(watched, event);
 }

@@ -116,7 +116,7 @@ void FileDecoderView::refresh()
     m_tiles->setValue(1, QString::number(tiles.decodedItems));
     m_tiles->setValue(2, QString::number(tiles.records));
     m_dropZone->setSummary(pickedFilesSummary(decoder.files));
-    m_dropZone->setToolTip(decoder.files.join(u'\n'));
+    m_dropZone->setToolTip(pickedFilesTooltip(decoder.files));
     m_dropZone->button()->setEnabled(!decoder.run.decoding);
     m_target->setEnabled(!decoder.run.decoding);
     m_progress->setVisible(decoder.run.decoding);

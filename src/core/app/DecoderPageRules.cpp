@@ -54,6 +54,13 @@ QString pickedFilesSummary(const QStringList& files)
     return QString::number(files.size()) + u" 个文件"_s;
 }
 
+QString pickedFilesTooltip(const QStringList& files, qsizetype limit)
+{
+    if (files.size() <= limit)
+        return files.join(u'\n');
+    return files.mid(0, limit).join(u'\n') + u"\n… 共 "_s + QString::number(files.size()) + u" 个文件"_s;
+}
+
 DecodeRowCounts countDecodeRows(const QList<RawDecodeResult>& rows)
 {
     DecodeRowCounts counts;

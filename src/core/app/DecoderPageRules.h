@@ -38,6 +38,10 @@ void setSharedDecodeTarget(ViewStates& views, decode::DecodeTarget target);
 /// The drop zone's line: "未选择文件", the one file's name, or "<n> 个文件".
 QString pickedFilesSummary(const QStringList& files);
 
+/// The drop zone's hover text: the picked paths one per line, at most `limit` of
+/// them, then "… 共 <n> 个文件".
+QString pickedFilesTooltip(const QStringList& files, qsizetype limit = 20);
+
 /// Rows of a run without an error (`ok`) and with one (`failed`).
 struct DecodeRowCounts {
     qsizetype ok = 0;

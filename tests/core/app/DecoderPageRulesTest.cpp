@@ -73,6 +73,9 @@ TEST(DecoderPageRules, PagesTextsAndButtons)
     EXPECT_EQ(pickedFilesSummary({u"C:\\图片\\a.png"_s}), u"a.png"_s);
     EXPECT_EQ(pickedFilesSummary({u"/a.png"_s, u"/b.png"_s, u"/c.png"_s}), u"3 个文件"_s);
 
+    EXPECT_EQ(pickedFilesTooltip({u"/a.png"_s, u"/b.png"_s}), u"/a.png\n/b.png"_s);
+    EXPECT_EQ(pickedFilesTooltip({u"/a.png"_s, u"/b.png"_s, u"/c.png"_s}, 2), u"/a.png\n/b.png\n… 共 3 个文件"_s);
+
     BatchDecoderState batch;
     EXPECT_EQ(batchDirectoryText(batch), u"未选择目录"_s);
     EXPECT_FALSE(batchStartEnabled(batch));
