@@ -218,7 +218,7 @@ void DecodeCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QString text = index.data(Qt::DisplayRole).toString();
     const QRect area = option.rect.adjusted(8, 0, -8, 0);
 
-    // The cell's background (and focus) without its text: the widget draws that.
+    // The cell's background (and focus) without its text: the badge or button goes on it.
     const auto drawBackground = [&] {
         QStyleOptionViewItem background = option;
         initStyleOption(&background, index);
@@ -265,9 +265,11 @@ void DecodeCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         look.initFrom(m_badge.get());
         const QMargins padding = m_badge->contentsMargins(); // the sheet's padding and border
         const int frame = padding.left() + padding.right() + 2 * m_badge->frameWidth() + 2;
-        look.rect = placed(m_badge.get(), m_badge->fontMetrics().horizontalAdvance(text) + frame);
-        const bool fits = m_badge->fontMetrics().horizontalAdvance(text) + frame <= look.rect.width();
-        const QString shown = fits ? text : m_badge->fontMetrics().elidedText(text, Qt::ElideRight, look.rect.width() - frame);
+        const int advance = m_badge->fontMetrics().horizontalAdvance(text);
+        look.rect = placed(m_badge.get(), advance + frame);
+        const QString shown = advance + frame <= look.rect.width()
+                                  ? text
+                                  : m_badge->fontMetrics().elidedText(text, Qt::ElideRight, look.rect.width() - frame);
         painter->save();
         m_badge->style()->drawPrimitive(QStyle::PE_Widget, &look, painter, m_badge.get());
         painter->setFont(m_badge->font());

@@ -158,11 +158,6 @@ QList<DecodeRecordLine> decodeRecordLines(const QList<records::DecodeRecord>& re
     return lines;
 }
 
-Toast chooseFilesFailedNotice(const QString& error)
-{
-    return {Toast::Tone::Error, u"文件选择失败"_s, error};
-}
-
 void useDecodeDirectory(BatchDecoderState& state, const QString& directory)
 {
     state.directory = directory;

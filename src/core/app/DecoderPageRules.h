@@ -101,10 +101,6 @@ QList<DecodeRecordLine> decodeRecordLines(const QList<records::DecodeRecord>& re
 
 // ---- Picking and pasting ----
 
-/// A dialog's chosen files into the file decoder (never into subdirectories).
-/// A failure of the choice itself: error "文件选择失败".
-Toast chooseFilesFailedNotice(const QString& error);
-
 /// "选择目录": the directory set, results emptied, progress 0, notice success
 /// "图片目录已选择" with the path. Choosing does not start decoding.
 void useDecodeDirectory(BatchDecoderState& state, const QString& directory);
