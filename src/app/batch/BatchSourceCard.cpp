@@ -24,11 +24,39 @@ QPushButton* button(const QString& text, const QString& objectName, const QStrin
     return made;
 }
 
-QLabel* valueBox(const QString& name, QWidget* parent)
+/// A value box that shows its whole text when there is room, else its start and end.
+class ValueBox : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setFullText(const QString& text)
+    {
+        m_full = text;
+        setAccessibleDescription(text);
+        elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide()
+    {
+        const int room = contentsRect().width() - 2 * margin() - 20; // the box's padding
+        setText(room > 0 ? fontMetrics().elidedText(m_full, Qt::ElideMiddle, room) : m_full);
+    }
+    QString m_full;
+};
+
+QLabel* valueBox(const QString& name, const QString& accessibleName, QWidget* parent)
 {
-    auto* box = new QLabel(parent);
+    auto* box = new ValueBox(parent);
     box->setObjectName(u"batchValueBox"_s);
     box->setProperty("batchName", name);
+    box->setAccessibleName(accessibleName);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     box->setMinimumWidth(120);
@@ -62,10 +90,10 @@ void setPlaceholderLook(QLabel* box, bool placeholder)
 BatchSourceCard::BatchSourceCard(QWidget* parent)
     : Card(u"批量生成"_s, parent),
       m_start(button(u"开始生成"_s, u"primaryButton"_s, u"start"_s, this)),
-      m_source(valueBox(u"dataSource"_s, this)),
+      m_source(valueBox(u"dataSource"_s, u"数据源"_s, this)),
       m_chooseWorkbook(button(u"选择文件"_s, u"secondaryButton"_s, u"chooseWorkbook"_s, this)),
       m_template(button(u"下载数据模板"_s, u"outlineButton"_s, u"saveTemplate"_s, this)),
-      m_outputDir(valueBox(u"outputDir"_s, this)),
+      m_outputDir(valueBox(u"outputDir"_s, u"保存到"_s, this)),
       m_chooseDir(button(u"选择目录"_s, u"secondaryButton"_s, u"chooseDir"_s, this)),
       m_openDir(button(u"打开目录"_s, u"outlineButton"_s, u"openDir"_s, this))
 {
@@ -114,10 +142,10 @@ BatchSourceCard::BatchSourceCard(QWidget* parent)
 void BatchSourceCard::showState(const QString& dataSource, bool workbookLoaded, const QString& outputDir,
                                 bool outputDirSet, const BatchControls& controls)
 {
-    m_source->setText(dataSource);
+    static_cast<ValueBox*>(m_source)->setFullText(dataSource);
     m_source->setToolTip(workbookLoaded ? dataSource : QString());
     setPlaceholderLook(m_source, !workbookLoaded);
-    m_outputDir->setText(outputDir);
+    static_cast<ValueBox*>(m_outputDir)->setFullText(outputDir);
     m_outputDir->setToolTip(outputDirSet ? outputDir : QString());
     setPlaceholderLook(m_outputDir, !outputDirSet);
     m_start->setEnabled(controls.start);

@@ -27,6 +27,8 @@ public:
     QPushButton* templateButton() const { return m_template; }
     QPushButton* chooseDirButton() const { return m_chooseDir; }
     QPushButton* openDirButton() const { return m_openDir; }
+    /// The value boxes; a long value is shortened in the middle, the whole of it is the
+    /// box's accessible description.
     QLabel* dataSourceValue() const { return m_source; }
     QLabel* outputDirValue() const { return m_outputDir; }
 

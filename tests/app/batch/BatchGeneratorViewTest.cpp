@@ -10,6 +10,7 @@
 #include "app/batch/BatchTable.h"
 #include "app/common/CounterTiles.h"
 #include "app/common/Pill.h"
+#include "app/common/PreviewDialog.h"
 #include "app/common/ProgressRow.h"
 #include "app/common/ToastWidget.h"
 #include "app/frame/AppFrame.h"
@@ -144,7 +145,7 @@ TEST(BatchGenerator, A500RowWorkbookLoadsRunsToDecodablePngsAndTheBadgeReturnsTo
     page.load(book);
     EXPECT_EQ(page.view->tiles()->value(0), u"500"_s);
     EXPECT_EQ(page.view->tiles()->value(1), u"QR Code"_s);
-    EXPECT_EQ(page.view->sourceCard()->dataSourceValue()->text(), u"商品清单.xlsx"_s);
+    EXPECT_EQ(page.view->sourceCard()->dataSourceValue()->accessibleDescription(), u"商品清单.xlsx"_s);
     EXPECT_EQ(page.view->dataCard()->table()->model()->rowCount(), 160);
     EXPECT_EQ(page.view->previewCard()->countBadge()->text(), u"1 / 500"_s);
     EXPECT_EQ(page.headerBadge(), u"500 行"_s);
@@ -287,6 +288,13 @@ TEST(BatchGenerator, SelectingARowByClickEnterOrSpaceRendersItsPreview)
     ASSERT_TRUE(page.waitForPreviewOf(u"SKU-2024-0001"_s));
     EXPECT_TRUE(page.view->previewCard()->imageButton()->isVisibleTo(page.view));
     EXPECT_EQ(page.view->previewCard()->imageButton()->accessibleName(), u"查看大图"_s);
+    QTest::mouseClick(page.view->previewCard()->imageButton(), Qt::LeftButton);
+    PreviewDialog* large = f.window->findChild<PreviewDialog*>();
+    ASSERT_NE(large, nullptr);
+    const QList<QLabel*> texts = large->findChildren<QLabel*>();
+    EXPECT_TRUE(std::ranges::any_of(texts, [](QLabel* l) { return l->text() == u"SKU-2024-0001"_s; }));
+    large->dismiss();
+    QTest::qWaitFor([&] { return !f.window->findChild<PreviewDialog*>(); });
 
     BatchTableView* table = page.view->dataCard()->table();
     const QPoint third = table->visualRect(table->model()->index(2, 1)).center();
@@ -335,7 +343,7 @@ TEST(BatchGenerator, ADamagedOrForeignFileTellsTheReaderMessageAndKeepsTheRows)
     EXPECT_TRUE(page.state().notice(ViewId::Generator)->text.startsWith(u"工作簿已损坏，无法读取"_s))
         << page.state().notice(ViewId::Generator)->text.toStdString();
     EXPECT_EQ(page.batch().rows, loaded);
-    EXPECT_EQ(page.view->sourceCard()->dataSourceValue()->text(), u"good.xlsx"_s);
+    EXPECT_EQ(page.view->sourceCard()->dataSourceValue()->accessibleDescription(), u"good.xlsx"_s);
     EXPECT_EQ(page.headerBadge(), u"13 行"_s);
 
     const QString foreign = f.dir.filePath(u"photo.xls"_s);
@@ -386,7 +394,7 @@ TEST(BatchGenerator, ReadingRunsOffTheInterfaceThreadAndADroppedWorkbookLoads)
     QTest::mouseClick(f.window->frame()->header()->clearButton(), Qt::LeftButton);
     EXPECT_TRUE(page.batch().rows.isEmpty());
     EXPECT_EQ(page.headerBadge(), u"待导入"_s);
-    EXPECT_EQ(page.view->sourceCard()->dataSourceValue()->text(), u"A 列编号 / B 列内容"_s);
+    EXPECT_EQ(page.view->sourceCard()->dataSourceValue()->accessibleDescription(), u"A 列编号 / B 列内容"_s);
     EXPECT_EQ(page.view->dataCard()->table()->model()->index(0, 0).data().toString(), u"暂无数据"_s);
     EXPECT_EQ(page.view->previewCard()->countBadge()->text(), u"0 / 0"_s);
 }
