@@ -398,3 +398,25 @@ TEST(BatchGenerator, ReadingRunsOffTheInterfaceThreadAndADroppedWorkbookLoads)
     EXPECT_EQ(page.view->dataCard()->table()->model()->index(0, 0).data().toString(), u"暂无数据"_s);
     EXPECT_EQ(page.view->previewCard()->countBadge()->text(), u"0 / 0"_s);
 }
+
+TEST(BatchGenerator, ARunOutlivesARebuiltPageAndFinishesItsFilesWithoutReportingToIt)
+{
+    WindowFixture f;
+    BatchPage page(f);
+    page.tickHeader(true);
+    page.load(writeBatchWorkbook(f.dir.filePath(u"list.xlsx"_s), productRows(300)));
+    const QString output = f.dir.filePath(u"out"_s);
+    page.chooseOutput(output);
+    QTest::mouseClick(page.view->sourceCard()->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.batch().progress > 0; }, longWait));
+
+    // "刷新" rebuilds the state and every page from the store while the run goes on.
+    f.window->reloadFromStore();
+    BatchPage rebuilt(f);
+    EXPECT_FALSE(rebuilt.batch().running);
+    EXPECT_EQ(rebuilt.headerBadge(), u"待导入"_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(output).entryList({u"*.png"_s}, QDir::Files).size() == 300; }, longWait));
+    QTest::qWait(100);
+    EXPECT_FALSE(rebuilt.state().notice(ViewId::Generator));
+    EXPECT_TRUE(rebuilt.batch().failures.isEmpty());
+}
