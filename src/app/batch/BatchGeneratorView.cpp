@@ -155,22 +155,40 @@ void BatchGeneratorView::syncPreview()
         return;
     }
     const batch::BatchRow row = batch.rows[*index];
-    PreviewInputs inputs{batch::rowKey(row), m_state.config()};
+    PreviewInputs inputs{row, m_state.config()};
     if (m_previewInputs == inputs)
         return;
-    m_previewInputs = inputs;
+    m_previewInputs = std::move(inputs);
 
-    // Pending first, then the render; a newer change makes this one stale.
-    const quint64 generation = ++m_previewGeneration;
+    // Pending first, then the render; a newer change makes a running render stale.
+    ++m_previewGeneration;
     m_state.changeView(ViewId::Generator, [&](ViewStates& views) {
         views.generator.preview = PreviewItem{row.sourceRow, row.id, row.content, {}, std::nullopt};
     });
-    const render::SymbologyDef symbology = render::findSymbology(inputs.config.selectedSymbologyId);
+    if (!m_previewRendering)
+        renderPreview();
+}
+
+void BatchGeneratorView::renderPreview()
+{
+    // One render at a time: of the changes made while it runs, only the latest is rendered next.
+    if (!m_previewInputs)
+        return;
+    m_previewRendering = true;
+    const quint64 generation = m_previewGeneration;
+    const PreviewInputs inputs = *m_previewInputs;
     runInBackground(
-        this, [row, symbology, config = inputs.config] { return render::renderCodeImage(row, symbology, config); },
-        [this, generation, row](const Result<QByteArray>& image) {
-            if (generation != m_previewGeneration)
+        this,
+        [inputs] {
+            return render::renderCodeImage(inputs.row, render::findSymbology(inputs.config.selectedSymbologyId),
+                                           inputs.config);
+        },
+        [this, generation, row = inputs.row](const Result<QByteArray>& image) {
+            m_previewRendering = false;
+            if (generation != m_previewGeneration) {
+                renderPreview();
                 return;
+            }
             m_state.changeView(ViewId::Generator, [&](ViewStates& views) {
                 PreviewItem item{row.sourceRow, row.id, row.content, {}, std::nullopt};
                 if (image)

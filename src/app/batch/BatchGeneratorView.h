@@ -50,6 +50,7 @@ private:
     void refresh();
     void showTable();
     void syncPreview();
+    void renderPreview();
     void openPreview();
 
     void chooseWorkbook();
@@ -79,14 +80,16 @@ private:
     QString m_tableSymbology;
     bool m_tableShown = false;
 
-    // The preview's inputs; a render whose generation is no longer current is dropped.
+    // The preview's inputs; a render whose generation is no longer current is dropped
+    // and the current inputs are rendered instead.
     struct PreviewInputs {
-        QString rowKey;
+        batch::BatchRow row;
         config::GeneratorConfig config;
         friend bool operator==(const PreviewInputs&, const PreviewInputs&) = default;
     };
     std::optional<PreviewInputs> m_previewInputs;
     quint64 m_previewGeneration = 0;
+    bool m_previewRendering = false;
 
     bool m_refreshing = false;
     bool m_refreshAgain = false;

@@ -93,6 +93,7 @@ Qt::ItemFlags BatchTableModel::flags(const QModelIndex& index) const
 BatchTableView::BatchTableView(QWidget* parent) : QTableView(parent), m_model(new BatchTableModel(this))
 {
     setObjectName(u"batchTable"_s);
+    setAccessibleName(u"数据预览"_s);
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -135,7 +136,6 @@ void BatchTableView::showRows(QList<BatchTableRow> rows)
         // Neutral when the content looks right, the alarm look otherwise.
         auto* badge = new Pill(check.text, check.tone == render::ContentCheck::Tone::Ok ? StatusBadge::Tone::Idle
                                                                                        : StatusBadge::Tone::Error);
-        badge->setObjectName(u"pill"_s);
         auto* cell = new QWidget;
         cell->setObjectName(u"batchStatusCell"_s);
         auto* layout = new QHBoxLayout(cell);

@@ -322,6 +322,18 @@ TEST(BatchGenerator, SelectingARowByClickEnterOrSpaceRendersItsPreview)
     EXPECT_EQ(page.view->tiles()->value(1), u"EAN-13"_s);
     // A failing preview leaves the notice alone.
     EXPECT_EQ(page.state().notice(ViewId::Generator)->title, u"已读取 Excel"_s);
+
+    // A burst of changes: the preview ends on the last one, whatever finished first.
+    for (const char16_t* id : {u"code128", u"qrcode", u"datamatrix"})
+        page.selectSymbology(QString::fromUtf16(id));
+    EXPECT_FALSE(page.batch().preview->error);
+    EXPECT_TRUE(page.batch().preview->png.isEmpty()) << "pending until the render ends";
+    ASSERT_TRUE(page.waitForPreviewOf(u"SKU-2024-0005"_s));
+    QTest::qWait(200);
+    const QList<decode::DecodeResult> last = decodePng(page.batch().preview->png);
+    ASSERT_EQ(last.size(), 1);
+    EXPECT_EQ(last[0].type, u"datamatrix"_s);
+    EXPECT_EQ(last[0].content, u"https://shop.example.cn/item/SKU-2024-0005"_s);
 }
 
 TEST(BatchGenerator, ADamagedOrForeignFileTellsTheReaderMessageAndKeepsTheRows)
