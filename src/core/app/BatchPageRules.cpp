@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace mazhou::app {
@@ -98,12 +100,16 @@ std::optional<qsizetype> previewRowIndex(const QList<batch::BatchRow>& rows, con
 {
     if (rows.isEmpty())
         return std::nullopt;
-    if (selectedKey) {
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (batch::rowKey(rows[i]) == *selectedKey)
-                return i;
-        }
-    }
+    if (!selectedKey)
+        return 0;
+    // Rows come in sheet order, each with its own number: the key's number finds the one candidate.
+    bool isNumber = false;
+    const int sourceRow = QStringView(*selectedKey).left(selectedKey->indexOf(u'|')).toInt(&isNumber);
+    if (!isNumber)
+        return 0;
+    const auto found = std::ranges::lower_bound(rows, sourceRow, {}, &batch::BatchRow::sourceRow);
+    if (found != rows.end() && batch::rowKey(*found) == *selectedKey)
+        return qsizetype(found - rows.begin());
     return 0;
 }
 

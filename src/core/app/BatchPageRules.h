@@ -73,7 +73,8 @@ struct BatchTableRow {
 QList<BatchTableRow> batchTableRows(const QList<batch::BatchRow>& rows, const render::SymbologyDef& symbology);
 
 /// The preview row: the row whose key is `selectedKey`; the first row when there is no
-/// such row (nothing selected yet, or the rows changed); nullopt without rows.
+/// such row (nothing selected yet, or the rows changed); nullopt without rows. `rows` are in
+/// sheet order (rising `sourceRow`), as extractBatchRows gives them.
 std::optional<qsizetype> previewRowIndex(const QList<batch::BatchRow>& rows, const std::optional<QString>& selectedKey);
 
 /// Of the paths dropped on the page, the one to read: the first .xlsx or .xls file, else
