@@ -2,11 +2,34 @@
 
 #include "batch/BatchRun.h"
 
+#include <QCoreApplication>
 #include <QPromise>
 
 #include <climits>
 
 namespace mazhou::app {
+
+namespace {
+
+/// A run still going when the program quits finishes its files first, while the application
+/// (fonts, image formats) is still whole; the window is already closed by then.
+void finishBeforeQuit(const QFuture<batch::BatchOutcome>& run)
+{
+    static QList<QFuture<batch::BatchOutcome>> running;
+    static bool hooked = false;
+    running.removeIf([](const QFuture<batch::BatchOutcome>& future) { return future.isFinished(); });
+    running.append(run);
+    if (hooked || !QCoreApplication::instance())
+        return;
+    hooked = true;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
+        for (QFuture<batch::BatchOutcome>& future : running)
+            future.waitForFinished();
+        running.clear();
+    });
+}
+
+} // namespace
 
 BatchRunner::BatchRunner(QObject* parent) : QObject(parent)
 {
@@ -34,6 +57,7 @@ void BatchRunner::start(QList<batch::BatchRow> rows, render::SymbologyDef symbol
         });
         promise.addResult(std::move(outcome));
     }));
+    finishBeforeQuit(m_watcher.future());
 }
 
 } // namespace mazhou::app

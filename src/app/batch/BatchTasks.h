@@ -32,7 +32,8 @@ void runInBackground(QObject* context, Work work, Done done)
 /// copied at start, rendered on worker threads and written in groups of 40 (batch::BatchRun).
 /// Progress arrives as rows done (at most every 40 ms, and always after the last row);
 /// the run goes on whatever the interface does meanwhile and can't be cancelled. When the
-/// runner goes away first, the run still finishes its work and its report is dropped.
+/// runner goes away first, the run still finishes its work and its report is dropped; when
+/// the program quits, it waits for the run to write its last files.
 class BatchRunner : public QObject {
     Q_OBJECT
 public:
