@@ -277,6 +277,15 @@ TEST(BatchGenerator, TheTemplateSavedAndReadBackTheHeaderBoxDropsItsFirstRowWith
     EXPECT_EQ(page.headerBadge(), u"3 行"_s);
     page.tickHeader(false);
     EXPECT_EQ(page.headerBadge(), u"4 行"_s);
+
+    // A chosen directory that is gone by the time it is opened.
+    EXPECT_FALSE(page.view->sourceCard()->openDirButton()->isEnabled());
+    page.chooseOutput(f.dir.filePath(u"gone"_s));
+    EXPECT_EQ(f.dialogs.titles.last(), u"选择保存目录"_s);
+    EXPECT_EQ(page.view->sourceCard()->outputDirValue()->accessibleDescription(), f.dir.filePath(u"gone"_s));
+    QTest::mouseClick(page.view->sourceCard()->openDirButton(), Qt::LeftButton);
+    EXPECT_EQ(page.state().notice(ViewId::Generator),
+              (Toast{Toast::Tone::Error, u"打开目录失败"_s, u"Directory does not exist"_s}));
 }
 
 TEST(BatchGenerator, SelectingARowByClickEnterOrSpaceRendersItsPreview)
