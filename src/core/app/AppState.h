@@ -86,7 +86,8 @@ public:
     std::optional<ViewId> dropHighlight() const { return m_dropHighlight; }
     /// Routes one drag event of the window to the current view (see routeDragEvent).
     /// A drop on the file decoder selects the images among the paths (directories
-    /// included, recursively); a drop on the image tools is announced by pathsDropped.
+    /// included, recursively); a drop on the batch generator or the image tools is
+    /// announced by pathsDropped.
     void handleDragEvent(DragKind kind, const QStringList& paths = {});
 
     // The build flag as the host reported it at start (false until then or on failure).

@@ -112,8 +112,11 @@ OrderedJson viewsJson(const ViewStates& views)
     const BatchGeneratorState& batch = views.generator;
     OrderedJson generator = OrderedJson::object();
     generator.insert(u"workbookName"_s, batch.workbookName);
-    generator.insert(u"rowCount"_s, batch.rowCount);
-    generator.insert(u"failures"_s, textList(batch.failures));
+    generator.insert(u"sheetRows"_s, int(batch.sheetRows.size()));
+    generator.insert(u"rowCount"_s, int(batch.rows.size()));
+    generator.insert(u"selectedKey"_s, batch.selectedKey ? OrderedJson(*batch.selectedKey) : OrderedJson());
+    generator.insert(u"previewBytes"_s, batch.preview ? int(batch.preview->png.size()) : 0);
+    generator.insert(u"failures"_s, int(batch.failures.size()));
     generator.insert(u"reading"_s, batch.reading);
     generator.insert(u"running"_s, batch.running);
     generator.insert(u"progress"_s, batch.progress);

@@ -4,7 +4,7 @@ namespace mazhou::app {
 
 bool viewAcceptsDrops(ViewId view)
 {
-    return view == ViewId::FileDecoder || view == ViewId::ImageTools;
+    return view == ViewId::FileDecoder || view == ViewId::Generator || view == ViewId::ImageTools;
 }
 
 DropRoute routeDragEvent(ViewId current, DragKind kind, const QStringList& paths)

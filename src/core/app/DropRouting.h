@@ -10,7 +10,7 @@ namespace mazhou::app {
 /// The kinds of the window's file drag-and-drop events.
 enum class DragKind { Enter, Over, Leave, Drop };
 
-/// Only the file decoder and the image tools take dropped files.
+/// Only the file decoder, the batch generator (a workbook) and the image tools take dropped files.
 bool viewAcceptsDrops(ViewId view);
 
 /// What one drag event does while `current` is shown.

@@ -127,7 +127,9 @@ void clearViewData(ViewId view, ViewStates& states)
     case ViewId::Generator: {
         BatchGeneratorState& batch = states.generator;
         batch.workbookName.clear();
-        batch.rowCount = 0;
+        batch.sheetRows.clear();
+        batch.rows.clear();
+        batch.preview.reset();
         batch.failures.clear();
         batch.progress = 0;
         batch.notice.reset();

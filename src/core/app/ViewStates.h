@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/Notices.h"
+#include "app/PreviewItem.h"
+#include "batch/BatchFailure.h"
+#include "batch/BatchRow.h"
 #include "decode/DecodeTypes.h"
 #include "host/HostTypes.h"
 #include "tools/ImageRun.h"
@@ -47,14 +50,18 @@ struct FileDecoderState {
 };
 
 struct BatchGeneratorState {
-    QString workbookName;
-    int rowCount = 0;            // usable rows loaded from the workbook
-    QStringList failures;        // failed rows of the last run
-    bool reading = false;        // a workbook is being read
-    bool running = false;        // a batch run is in progress
-    int progress = 0;            // 0..100
+    QString workbookName;                // file name of the loaded workbook (empty: none)
+    QList<QStringList> sheetRows;        // the first sheet's rows exactly as read
+    bool rowsSkipHeader = false;         // the "首行是表头" setting `rows` were derived with
+    QList<batch::BatchRow> rows;         // the usable rows of `sheetRows`
+    std::optional<QString> selectedKey;  // row key of the preview row (falls back to the first row)
+    std::optional<PreviewItem> preview;  // the selected row rendered; neither image nor error while rendering
+    QList<batch::BatchFailure> failures; // failed rows of the last run, in row order
+    bool reading = false;                // a workbook is being read
+    bool running = false;                // a batch run is in progress
+    int progress = 0;                    // 0..100
     StatusBadge badge{StatusBadge::Tone::Idle, QStringLiteral("待导入")};
-    std::optional<Toast> notice; // also receives the settings panel's notices
+    std::optional<Toast> notice;         // also receives the settings panel's notices
 };
 
 struct BatchDecoderState {

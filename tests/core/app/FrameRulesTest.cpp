@@ -156,8 +156,9 @@ TEST(ClearButtonRules, ClearsTheWorkingDataAndKeepsWhatTheTableKeeps)
     states.fileDecoder.run = {false, 100, {goodRow(u"1"_s)}};
     states.fileDecoder.notice = Toast{};
     states.generator.workbookName = u"data.xlsx"_s;
-    states.generator.rowCount = 12;
-    states.generator.failures = {u"row 3"_s};
+    states.generator.sheetRows = {{u"a"_s, u"1"_s}};
+    states.generator.rows = {{1, u"a"_s, u"1"_s}};
+    states.generator.failures = {{3, u"c"_s, u"x"_s, u"bad"_s}};
     states.generator.progress = 100;
     states.generator.badge = batchIdleBadge(12);
     states.decoder.directory = u"/photos"_s;
@@ -185,7 +186,8 @@ TEST(ClearButtonRules, ClearsTheWorkingDataAndKeepsWhatTheTableKeeps)
     EXPECT_EQ(states.fileDecoder.target, mazhou::decode::DecodeTarget::QrCode);
 
     EXPECT_TRUE(states.generator.workbookName.isEmpty());
-    EXPECT_EQ(states.generator.rowCount, 0);
+    EXPECT_TRUE(states.generator.sheetRows.isEmpty());
+    EXPECT_TRUE(states.generator.rows.isEmpty());
     EXPECT_TRUE(states.generator.failures.isEmpty());
     EXPECT_EQ(states.generator.badge, (StatusBadge{Tone::Idle, u"待导入"_s}));
 
@@ -206,11 +208,11 @@ TEST(ClearButtonRules, ClearsTheWorkingDataAndKeepsWhatTheTableKeeps)
         EXPECT_EQ(statusBadgeFor(view, states).tone, Tone::Idle) << viewIdText(view).toStdString();
 }
 
-TEST(DropRouting, OnlyTheFileDecoderAndImageToolsTakeDrops)
+TEST(DropRouting, OnlyTheFileDecoderTheBatchGeneratorAndImageToolsTakeDrops)
 {
     const QStringList paths{u"/a.png"_s};
     for (ViewId view : allViews) {
-        const bool accepts = view == ViewId::FileDecoder || view == ViewId::ImageTools;
+        const bool accepts = view == ViewId::FileDecoder || view == ViewId::Generator || view == ViewId::ImageTools;
         const std::string name = viewIdText(view).toStdString();
         EXPECT_EQ(viewAcceptsDrops(view), accepts) << name;
         EXPECT_EQ(routeDragEvent(view, DragKind::Enter).highlight.has_value(), accepts) << name;

@@ -1,0 +1,63 @@
+#include "app/batch/BatchTasks.h"
+
+#include "batch/BatchRun.h"
+
+#include <QCoreApplication>
+#include <QPromise>
+
+#include <climits>
+
+namespace mazhou::app {
+
+namespace {
+
+/// A run still going when the program quits finishes its files first, while the application
+/// (fonts, image formats) is still whole; the window is already closed by then.
+void finishBeforeQuit(const QFuture<batch::BatchOutcome>& run)
+{
+    static QList<QFuture<batch::BatchOutcome>> running;
+    static bool hooked = false;
+    running.removeIf([](const QFuture<batch::BatchOutcome>& future) { return future.isFinished(); });
+    running.append(run);
+    if (hooked || !QCoreApplication::instance())
+        return;
+    hooked = true;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
+        for (QFuture<batch::BatchOutcome>& future : running)
+            future.waitForFinished();
+        running.clear();
+    });
+}
+
+} // namespace
+
+BatchRunner::BatchRunner(QObject* parent) : QObject(parent)
+{
+    connect(&m_watcher, &QFutureWatcherBase::progressValueChanged, this, [this](int done) {
+        Q_EMIT progressed(done, m_total);
+    });
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, [this] {
+        if (m_watcher.future().resultCount() > 0)
+            Q_EMIT finished(m_watcher.result());
+    });
+}
+
+void BatchRunner::start(QList<batch::BatchRow> rows, render::SymbologyDef symbology, config::GeneratorConfig config)
+{
+    if (isRunning())
+        return;
+    m_total = rows.size();
+    const QString outputDir = config.outputDir;
+    batch::BatchRun run(std::move(rows), std::move(symbology), std::move(config), outputDir);
+    const int total = int(std::min<qsizetype>(m_total, INT_MAX));
+    m_watcher.setFuture(QtConcurrent::run([run = std::move(run), total](QPromise<batch::BatchOutcome>& promise) {
+        promise.setProgressRange(0, total);
+        batch::BatchOutcome outcome = run.run([&promise](int, qsizetype done, qsizetype) {
+            promise.setProgressValue(int(done));
+        });
+        promise.addResult(std::move(outcome));
+    }));
+    finishBeforeQuit(m_watcher.future());
+}
+
+} // namespace mazhou::app

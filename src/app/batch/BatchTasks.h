@@ -1,0 +1,55 @@
+#pragma once
+
+#include "batch/BatchOutcome.h"
+#include "batch/BatchRow.h"
+#include "config/GeneratorConfig.h"
+#include "render/SymbologyCatalog.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <type_traits>
+
+namespace mazhou::app {
+
+/// Runs `work` on the thread pool and hands its result to `done` on the thread of
+/// `context`. Nothing is handed over when `context` is gone by then; the work itself
+/// always runs to its end.
+template <typename Work, typename Done>
+void runInBackground(QObject* context, Work work, Done done)
+{
+    using Value = std::invoke_result_t<Work>;
+    auto* watcher = new QFutureWatcher<Value>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+/// One batch run off the interface thread: the rows, the symbology and the settings are
+/// copied at start, rendered on worker threads and written in groups of 40 (batch::BatchRun).
+/// Progress arrives as rows done (at most every 40 ms, and always after the last row);
+/// the run goes on whatever the interface does meanwhile and can't be cancelled. When the
+/// runner goes away first, the run still finishes its work and its report is dropped; when
+/// the program quits, it waits for the run to write its last files.
+class BatchRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit BatchRunner(QObject* parent = nullptr);
+
+    bool isRunning() const { return m_watcher.isRunning(); }
+    /// Starts a run; ignored while one is going on.
+    void start(QList<batch::BatchRow> rows, render::SymbologyDef symbology, config::GeneratorConfig config);
+
+Q_SIGNALS:
+    void progressed(qsizetype done, qsizetype total);
+    void finished(const mazhou::batch::BatchOutcome& outcome);
+
+private:
+    QFutureWatcher<batch::BatchOutcome> m_watcher;
+    qsizetype m_total = 0;
+};
+
+} // namespace mazhou::app
