@@ -58,9 +58,11 @@ NavigationColumn::NavigationColumn(QWidget* parent) : QFrame(parent), m_lowerSlo
         m_entries.insert(view, button);
         column->addWidget(button);
     }
+    // The generator views' symbology list takes the room under the entries; without
+    // it the entries stay at the top.
     m_lowerSlot->setContentsMargins(0, 12, 0, 0);
-    column->addLayout(m_lowerSlot);
-    column->addStretch(1);
+    m_lowerSlot->addStretch(0);
+    column->addLayout(m_lowerSlot, 1);
 }
 
 void NavigationColumn::showCurrent(ViewId view)
