@@ -13,6 +13,7 @@
 #include "records/RecordExport.h"
 #include "render/DataUrl.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -101,23 +102,21 @@ GenerationRecordPanel::GenerationRecordPanel(ViewContext& context, QWidget* pare
     m_table->setTextElideMode(Qt::ElideRight);
     m_table->setFixedHeight(300);
     m_table->setMouseTracking(true);
-    m_header->setSectionResizeMode(QHeaderView::Fixed);
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    m_header->setSectionResizeMode(TickColumn, QHeaderView::Fixed);
     m_header->setSectionResizeMode(ContentColumn, QHeaderView::Stretch);
-    m_header->resizeSection(TickColumn, 44);
-    m_header->resizeSection(TimeColumn, 104);
-    m_header->resizeSection(NameColumn, 190);
-    m_header->resizeSection(TypeColumn, 120);
-    m_header->resizeSection(StateColumn, 84);
+    m_header->setMinimumSectionSize(40);
+    m_header->resizeSection(TickColumn, 40);
+    m_header->resizeSection(TimeColumn, 96);
+    m_header->resizeSection(NameColumn, 170);
+    m_header->resizeSection(TypeColumn, 104);
+    m_header->resizeSection(StateColumn, 80);
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->verticalHeader()->setDefaultSectionSize(40);
     body()->addWidget(m_table);
 
     connect(m_header, &TickHeader::tickToggled, this, [this](bool ticked) {
         setSelection(selectionForHeaderTick(m_context.state.generationRecords(), ticked));
-    });
-    connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!m_filling && item->column() == TickColumn)
-            rowTicked(item->row(), item->checkState() == Qt::Checked);
     });
     connect(m_table, &QTableWidget::cellClicked, this, &GenerationRecordPanel::rowClicked);
     connect(m_download, &QPushButton::clicked, this, &GenerationRecordPanel::downloadSelected);
@@ -161,7 +160,6 @@ void GenerationRecordPanel::refresh()
     const HeaderTick tick = headerTick(list, selection, rendering);
     m_header->setTick(tick.checked, tick.enabled);
 
-    m_filling = true;
     m_table->clearSpans();
     m_table->setRowCount(0);
     if (list.isEmpty()) {
@@ -171,19 +169,24 @@ void GenerationRecordPanel::refresh()
         empty->setFlags(Qt::ItemIsEnabled);
         m_table->setItem(0, 0, empty);
         m_table->setSpan(0, 0, 1, ColumnCount);
-        m_filling = false;
         return;
     }
     m_table->setRowCount(static_cast<int>(list.size()));
     for (int row = 0; row < list.size(); ++row) {
         const records::GenerationRecord& record = list.at(row);
-        auto* tickItem = new QTableWidgetItem;
-        Qt::ItemFlags flags = Qt::ItemIsUserCheckable;
-        if (record.isDownloadable() && !rendering)
-            flags |= Qt::ItemIsEnabled;
-        tickItem->setFlags(flags);
-        tickItem->setCheckState(selection.contains(record.id) ? Qt::Checked : Qt::Unchecked);
-        m_table->setItem(row, TickColumn, tickItem);
+        // The tick box sits centred in its own cell; clicking it is not a click on the row.
+        auto* tick = new QCheckBox;
+        tick->setObjectName(u"recordTick"_s);
+        tick->setChecked(selection.contains(record.id));
+        tick->setEnabled(record.isDownloadable() && !rendering);
+        tick->setAccessibleName(u"选择 "_s + record.filename);
+        auto* tickCell = new QWidget;
+        auto* tickRow = new QHBoxLayout(tickCell);
+        tickRow->setContentsMargins(0, 0, 0, 0);
+        tickRow->addWidget(tick, 0, Qt::AlignCenter);
+        m_table->setCellWidget(row, TickColumn, tickCell);
+        const QString id = record.id;
+        connect(tick, &QCheckBox::toggled, this, [this, id](bool ticked) { tickRecord(id, ticked); });
 
         auto* time = new QTableWidgetItem(formatDateTime(record.createdAt));
         auto* name = new QTableWidgetItem(record.filename);
@@ -211,20 +214,17 @@ void GenerationRecordPanel::refresh()
         holder->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_table->setCellWidget(row, StateColumn, holder);
     }
-    m_filling = false;
 }
 
-void GenerationRecordPanel::rowTicked(int row, bool ticked)
+void GenerationRecordPanel::tickRecord(const QString& id, bool ticked)
 {
-    const QList<records::GenerationRecord>& list = m_context.state.generationRecords();
-    if (row < 0 || row >= list.size())
-        return;
     QSet<QString> selection = m_context.state.views().singleGenerator.selectedRecordIds;
     if (ticked)
-        selection.insert(list.at(row).id);
+        selection.insert(id);
     else
-        selection.remove(list.at(row).id);
-    setSelection(selection);
+        selection.remove(id);
+    // The table is rebuilt on the state change: leave the tick box's own signal first.
+    QMetaObject::invokeMethod(this, [this, selection] { setSelection(selection); }, Qt::QueuedConnection);
 }
 
 void GenerationRecordPanel::rowClicked(int row, int column)

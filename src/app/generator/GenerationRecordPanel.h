@@ -50,7 +50,7 @@ public:
 private:
     void refresh();
     void setSelection(const QSet<QString>& selection);
-    void rowTicked(int row, bool ticked);
+    void tickRecord(const QString& id, bool ticked);
     void rowClicked(int row, int column);
     void downloadSelected();
     void exportRecords();
@@ -63,7 +63,6 @@ private:
     QPushButton* m_clear;
     QTableWidget* m_table;
     TickHeader* m_header;
-    bool m_filling = false;
     bool m_busy = false; // a download or export is being written
 };
 

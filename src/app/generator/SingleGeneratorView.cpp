@@ -45,15 +45,16 @@ SingleGeneratorView::SingleGeneratorView(ViewContext& context, QWidget* parent)
       m_summary(new CounterTiles({u"当前类型"_s, u"预览状态"_s, u"生成记录"_s}))
 {
     m_summary->setObjectName(u"singleSummary"_s);
-    auto* cards = new QHBoxLayout;
-    cards->setSpacing(16);
-    cards->addWidget(buildContentCard(), 1);
-    cards->addWidget(buildPreviewCard(), 0);
+    m_cards = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_cards->setSpacing(16);
+    m_cards->addWidget(buildContentCard(), 1);
+    m_previewCard = buildPreviewCard();
+    m_cards->addWidget(m_previewCard, 0);
     m_records = new GenerationRecordPanel(context);
 
     body()->setSpacing(16);
     body()->addWidget(m_summary);
-    body()->addLayout(cards);
+    body()->addLayout(m_cards);
     body()->addWidget(m_records);
     body()->addStretch(1);
     setTabOrder(m_content, m_decode);
@@ -117,7 +118,8 @@ QWidget* SingleGeneratorView::buildPreviewCard()
 {
     auto* card = new Card(u"预览"_s);
     card->setObjectName(u"card"_s);
-    card->setFixedWidth(320);
+    card->setMinimumWidth(320);
+    card->setMaximumWidth(320);
     auto* box = new QFrame;
     box->setObjectName(u"previewBox"_s);
     box->setFixedHeight(previewBoxHeight);
@@ -137,6 +139,15 @@ QWidget* SingleGeneratorView::buildPreviewCard()
     card->body()->addWidget(box);
     connect(m_previewImage, &QToolButton::clicked, this, &SingleGeneratorView::openPreview);
     return card;
+}
+
+void SingleGeneratorView::resizeEvent(QResizeEvent* event)
+{
+    // Side by side when there is room; in a narrow main area the preview goes under the content.
+    const bool sideBySide = width() >= 780;
+    m_cards->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_previewCard->setMaximumWidth(sideBySide ? 320 : QWIDGETSIZE_MAX);
+    ToolViewPage::resizeEvent(event);
 }
 
 void SingleGeneratorView::contentTyped()

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,6 +35,9 @@ public:
     QLabel* previewText() const { return m_previewText; }
     GenerationRecordPanel* recordPanel() const { return m_records; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QWidget* buildContentCard();
     QWidget* buildPreviewCard();
@@ -56,6 +60,8 @@ private:
     QToolButton* m_previewImage = nullptr;
     QLabel* m_previewText = nullptr;
     QStackedLayout* m_previewStack = nullptr;
+    QBoxLayout* m_cards = nullptr;
+    QWidget* m_previewCard = nullptr;
     GenerationRecordPanel* m_records = nullptr;
 
     quint64 m_renderTicket = 0;   // the newest render request; older results are dropped

@@ -7,6 +7,7 @@ QString settingsStyleSheet()
     // Rules for the widgets of this folder, by object name.
     return QStringLiteral(R"css(
 /* Type picker under the navigation */
+#navContent { background: #ffffff; }
 #typeList, #typeScroll, #typeScroll > QWidget > QWidget { background: #ffffff; }
 #typeSection { font-size: 12px; font-weight: 700; color: #98a2b3; padding: 8px 4px 2px 4px; background: transparent; }
 #typeEntry { text-align: left; border: 1px solid transparent; border-radius: 10px; background: transparent; }
@@ -33,15 +34,16 @@ QString settingsStyleSheet()
 #glyphButton:checked { border: 2px solid #2f6bff; background: #f5f8ff; color: #2f6bff; font-weight: 700; }
 QPlainTextEdit#customOptions { font-family: "Noto Sans Mono", "DejaVu Sans Mono", monospace; font-size: 12px; }
 
-#settingsContent QCheckBox::indicator, #recordTable::indicator { width: 16px; height: 16px; border: 1px solid #b9c1cf;
+#settingsContent QCheckBox::indicator, #recordTable QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid #b9c1cf;
     border-radius: 4px; background: #ffffff; }
-#settingsContent QCheckBox::indicator:hover, #recordTable::indicator:hover { border-color: #2f6bff; }
-#settingsContent QCheckBox::indicator:checked, #recordTable::indicator:checked { background: #2f6bff;
+#settingsContent QCheckBox::indicator:hover, #recordTable QCheckBox::indicator:hover { border-color: #2f6bff; }
+#settingsContent QCheckBox::indicator:checked, #recordTable QCheckBox::indicator:checked { background: #2f6bff;
     border-color: #2f6bff; image: url(:/settings/images/check.png); }
-#recordTable::indicator:disabled { background: #f0f2f6; border-color: #d6dce6; }
-QScrollArea#typeScroll QScrollBar:vertical, QScrollArea#settingsScroll QScrollBar:vertical { background: transparent;
+#recordTable QCheckBox::indicator:disabled { background: #f0f2f6; border-color: #d6dce6; }
+QScrollArea#typeScroll QScrollBar:vertical, QScrollArea#settingsScroll QScrollBar:vertical, QScrollArea#navScroll QScrollBar:vertical { background: transparent;
     width: 8px; margin: 2px; }
-QScrollArea#typeScroll QScrollBar::handle:vertical, QScrollArea#settingsScroll QScrollBar::handle:vertical {
+QScrollArea#typeScroll QScrollBar::handle:vertical, QScrollArea#settingsScroll QScrollBar::handle:vertical,
+QScrollArea#navScroll QScrollBar::handle:vertical {
     background: #d6dce6; border-radius: 3px; min-height: 32px; }
 QScrollArea#typeScroll QScrollBar::add-line, QScrollArea#typeScroll QScrollBar::sub-line,
 QScrollArea#settingsScroll QScrollBar::add-line, QScrollArea#settingsScroll QScrollBar::sub-line { height: 0; }

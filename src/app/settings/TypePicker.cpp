@@ -80,6 +80,7 @@ TypePicker::TypePicker(AppState& state, QWidget* parent)
       m_listLayout(new QVBoxLayout(m_list)), m_empty(new QLabel(render::noMatchingTypeText()))
 {
     setObjectName(u"typePicker"_s);
+    setMinimumHeight(300); // room for a few entries; the navigation scrolls in a short window
     m_search->setObjectName(u"typeSearch"_s);
     m_search->setPlaceholderText(u"搜索 QR、Code、EAN..."_s);
     m_search->setClearButtonEnabled(true);

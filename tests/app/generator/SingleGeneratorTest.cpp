@@ -15,6 +15,7 @@
 #include "support/TestSupport.h"
 #include "workbook/WorkbookReader.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
@@ -203,9 +204,17 @@ TEST(SingleGenerator, RecordsAreSavedDownloadedExportedAndCleared)
     // Nothing ticked: a warning. Ticking through the header, then downloading.
     EXPECT_FALSE(panel->downloadButton()->isEnabled());
     EXPECT_TRUE(panel->tickHeader()->isTickEnabled());
+    auto tick = [&] { return panel->table()->cellWidget(0, 0)->findChild<QCheckBox*>(u"recordTick"_s); };
+    tick()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.single().selectedRecordIds.contains(record.id); }, 2000));
+    EXPECT_TRUE(panel->tickHeader()->isTicked());
+    EXPECT_TRUE(panel->downloadButton()->isEnabled());
+    Q_EMIT panel->tickHeader()->tickToggled(false);
+    EXPECT_TRUE(f.single().selectedRecordIds.isEmpty());
+    EXPECT_FALSE(tick()->isChecked());
     Q_EMIT panel->tickHeader()->tickToggled(true);
     EXPECT_TRUE(f.single().selectedRecordIds.contains(record.id));
-    EXPECT_EQ(panel->table()->item(0, 0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(tick()->isChecked());
     const QString out = f.dir.filePath(u"records"_s);
     f.dialogs.directoryAnswers.enqueue(out);
     panel->downloadButton()->click();
