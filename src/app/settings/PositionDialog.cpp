@@ -149,9 +149,12 @@ PositionDialog::PositionDialog(QWidget* window, AppState& state) : OverlayDialog
         runInBackground(
             this, [url] { return render::loadDataUrlImage(url); },
             [this](const Result<QImage>& picture) {
-                if (picture)
+                if (picture) {
                     m_frame->setPicture(*picture);
-                refresh();
+                    refresh();
+                } else {
+                    m_readout->setText(picture.error()); // "图片加载失败"
+                }
             });
         refresh();
     }

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/common/CounterTiles.h"
 #include "app/common/Pill.h"
+#include "app/common/PreviewDialog.h"
 #include "app/frame/AppFrame.h"
 #include "app/frame/HeaderBar.h"
 #include "app/generator/GenerationRecordPanel.h"
@@ -221,6 +222,14 @@ TEST(SingleGenerator, RecordsAreSavedDownloadedExportedAndCleared)
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.single().selectedRecordIds.isEmpty(); }, 5000));
     EXPECT_EQ(f.state().notice(ViewId::SingleGenerator)->text, u"已保存 1 个 PNG"_s);
     EXPECT_EQ(readBack(test::readFileBytes(out + u"/"_s + record.filename + u".png"_s)), u"kept one"_s);
+
+    // A click on the row opens the big preview titled with the record's file name.
+    QTest::mouseClick(panel->table()->viewport(), Qt::LeftButton, {},
+                      panel->table()->visualRect(panel->table()->model()->index(0, 3)).center());
+    auto* preview = f.window->findChild<PreviewDialog*>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->findChild<QLabel*>(u"dialogTitle"_s)->text(), record.filename);
+    preview->dismiss();
 
     const QString sheet = f.dir.filePath(u"records.xlsx"_s);
     f.dialogs.saveAnswers.enqueue(sheet);
