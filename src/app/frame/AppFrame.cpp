@@ -5,6 +5,8 @@
 #include "app/frame/NavigationColumn.h"
 #include "app/common/ViewContext.h"
 #include "app/frame/ViewPages.h"
+#include "app/settings/SettingsPanel.h"
+#include "app/settings/TypePicker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +25,9 @@ AppFrame::AppFrame(ViewContext& context, QWidget* parent)
       m_header(new HeaderBar(this)),
       m_navigation(new NavigationColumn(this)),
       m_stack(new QStackedWidget(this)),
-      m_settingsColumn(new QFrame(this))
+      m_settingsColumn(new QFrame(this)),
+      m_typePicker(new TypePicker(context.state)),
+      m_settingsPanel(new SettingsPanel(context))
 {
     setObjectName(u"frameRoot"_s);
     setMinimumWidth(1180);
@@ -43,7 +47,9 @@ AppFrame::AppFrame(ViewContext& context, QWidget* parent)
     m_settingsColumn->setObjectName(u"settingsColumn"_s);
     m_settingsColumn->setFixedWidth(340);
     auto* settingsLayout = new QVBoxLayout(m_settingsColumn);
-    settingsLayout->setContentsMargins(20, 20, 20, 20);
+    settingsLayout->setContentsMargins(0, 0, 0, 0);
+    settingsLayout->addWidget(m_settingsPanel);
+    m_navigation->lowerSlot()->insertWidget(0, m_typePicker, 1);
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
@@ -75,6 +81,7 @@ void AppFrame::showView(ViewId view)
     m_stack->setCurrentWidget(m_scrollers.value(view));
     m_navigation->showCurrent(view);
     m_settingsColumn->setVisible(showsSettingsColumn(view));
+    m_typePicker->setVisible(showsSettingsColumn(view));
     refreshHeader();
 }
 

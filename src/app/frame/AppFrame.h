@@ -15,6 +15,8 @@ namespace mazhou::app {
 class AppState;
 class HeaderBar;
 class NavigationColumn;
+class SettingsPanel;
+class TypePicker;
 struct ViewContext;
 
 /// The root screen: the header across the top, the navigation column, the main
@@ -29,6 +31,9 @@ public:
     HeaderBar* header() const { return m_header; }
     NavigationColumn* navigation() const { return m_navigation; }
     QFrame* settingsColumn() const { return m_settingsColumn; }
+    /// The generator views' symbology list (under the navigation) and settings panel.
+    TypePicker* typePicker() const { return m_typePicker; }
+    SettingsPanel* settingsPanel() const { return m_settingsPanel; }
     ViewContext& context() const { return m_context; }
     /// The page of `view` (the home view or the view's own page).
     QWidget* page(ViewId view) const { return m_pages.value(view); }
@@ -44,6 +49,8 @@ private:
     NavigationColumn* m_navigation;
     QStackedWidget* m_stack;
     QFrame* m_settingsColumn;
+    TypePicker* m_typePicker;
+    SettingsPanel* m_settingsPanel;
     QMap<ViewId, QWidget*> m_pages;
     QMap<ViewId, QScrollArea*> m_scrollers;
 };

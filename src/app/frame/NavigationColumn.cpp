@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -35,10 +36,22 @@ NavigationColumn::NavigationColumn(QWidget* parent) : QFrame(parent), m_lowerSlo
 {
     setObjectName(u"navColumn"_s);
     setFixedWidth(280);
-    auto* column = new QVBoxLayout(this);
+    // The entries and the generator views' symbology list scroll together when the
+    // window is too short for both.
+    auto* content = new QWidget;
+    content->setObjectName(u"navContent"_s);
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(u"navScroll"_s);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidget(content);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 1, 0);
+    frame->addWidget(scroller);
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 18, 16, 16);
     column->setSpacing(4);
-    auto* caption = new QLabel(u"功能"_s, this);
+    auto* caption = new QLabel(u"功能"_s, content);
     caption->setObjectName(u"navCaption"_s);
     column->addWidget(caption);
     column->addSpacing(4);
@@ -47,7 +60,7 @@ NavigationColumn::NavigationColumn(QWidget* parent) : QFrame(parent), m_lowerSlo
     group->setExclusive(true);
     for (ViewId view : allViews) {
         auto* button = new QPushButton(lineIcon(navigationIcon(view), QColor(0x47, 0x54, 0x67), palette::primary),
-                                       navigationLabel(view), this);
+                                       navigationLabel(view), content);
         button->setObjectName(u"navButton"_s);
         button->setProperty("view", viewIdText(view));
         button->setCheckable(true);
@@ -58,9 +71,11 @@ NavigationColumn::NavigationColumn(QWidget* parent) : QFrame(parent), m_lowerSlo
         m_entries.insert(view, button);
         column->addWidget(button);
     }
+    // The generator views' symbology list takes the room under the entries; without
+    // it the entries stay at the top.
     m_lowerSlot->setContentsMargins(0, 12, 0, 0);
-    column->addLayout(m_lowerSlot);
-    column->addStretch(1);
+    m_lowerSlot->addStretch(0);
+    column->addLayout(m_lowerSlot, 1);
 }
 
 void NavigationColumn::showCurrent(ViewId view)

@@ -1,10 +1,339 @@
 #include "app/generator/SingleGeneratorView.h"
 
+#include "app/AppState.h"
+#include "app/SingleGeneratorRules.h"
+#include "app/common/Card.h"
+#include "app/common/CounterTiles.h"
+#include "app/common/DialogService.h"
+#include "app/common/Icons.h"
+#include "app/common/PreviewDialog.h"
+#include "app/common/Theme.h"
+#include "app/generator/BackgroundWork.h"
+#include "app/generator/GenerationRecordPanel.h"
+#include "records/HistoryRecords.h"
+#include "render/CodeImage.h"
+#include "render/DataUrl.h"
+#include "render/SymbologyCatalog.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
 namespace mazhou::app {
 
-SingleGeneratorView::SingleGeneratorView(ViewContext& context, QWidget* parent)
-    : ToolViewPage(context.state, ViewId::SingleGenerator, parent), m_context(context)
+namespace {
+
+constexpr int previewBoxHeight = 292;
+constexpr int previewImageHeight = 260;
+
+const render::SymbologyDef& selectedSymbology(const AppState& state)
 {
+    return render::findSymbology(state.config().selectedSymbologyId);
+}
+
+} // namespace
+
+SingleGeneratorView::SingleGeneratorView(ViewContext& context, QWidget* parent)
+    : ToolViewPage(context.state, ViewId::SingleGenerator, parent), m_context(context),
+      m_summary(new CounterTiles({u"当前类型"_s, u"预览状态"_s, u"生成记录"_s}))
+{
+    m_summary->setObjectName(u"singleSummary"_s);
+    m_cards = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_cards->setSpacing(16);
+    m_cards->addWidget(buildContentCard(), 1);
+    m_previewCard = buildPreviewCard();
+    m_cards->addWidget(m_previewCard, 0);
+    m_records = new GenerationRecordPanel(context);
+
+    body()->setSpacing(16);
+    body()->addWidget(m_summary);
+    body()->addLayout(m_cards);
+    body()->addWidget(m_records);
+    body()->addStretch(1);
+    setTabOrder(m_content, m_decode);
+    setTabOrder(m_decode, m_download);
+    setTabOrder(m_download, m_save);
+
+    AppState& state = m_context.state;
+    connect(&state, &AppState::configChanged, this, &SingleGeneratorView::renderPreview);
+    connect(&state, &AppState::generationRecordsChanged, this, &SingleGeneratorView::refresh);
+    connect(&state, &AppState::viewStateChanged, this, [this](ViewId view) {
+        if (view == ViewId::SingleGenerator)
+            stateChanged();
+    });
+    stateChanged();
+}
+
+QWidget* SingleGeneratorView::buildContentCard()
+{
+    auto* card = new Card(u"二维码生成器"_s);
+    card->setObjectName(u"card"_s);
+    auto* label = new QLabel(u"二维码内容"_s);
+    label->setObjectName(u"fieldLabel"_s);
+    m_decode = new QPushButton(lineIcon(IconKind::QrScan, palette::muted), u"解码获取内容"_s);
+    m_decode->setObjectName(u"outlineButton"_s);
+    m_decode->setToolTip(u"从图片中识别二维码或条码，填入内容"_s);
+    m_decode->setCursor(Qt::PointingHandCursor);
+    auto* top = new QHBoxLayout;
+    top->addWidget(label);
+    top->addStretch(1);
+    top->addWidget(m_decode);
+
+    m_content = new QPlainTextEdit;
+    m_content->setObjectName(u"contentEdit"_s);
+    m_content->setPlaceholderText(u"输入要生成的内容"_s);
+    m_content->setTabChangesFocus(true);
+    m_content->setMinimumHeight(150);
+    label->setBuddy(m_content);
+
+    m_download = new QPushButton(lineIcon(IconKind::Download, palette::surface), u"下载图片"_s);
+    m_download->setObjectName(u"primaryButton"_s);
+    m_save = new QPushButton(u"保存到记录"_s);
+    m_save->setObjectName(u"secondaryButton"_s);
+    auto* foot = new QHBoxLayout;
+    foot->addStretch(1);
+    foot->addWidget(m_save);
+    foot->addWidget(m_download);
+
+    card->body()->setSpacing(10);
+    card->body()->addLayout(top);
+    card->body()->addWidget(m_content, 1);
+    card->body()->addLayout(foot);
+
+    connect(m_content, &QPlainTextEdit::textChanged, this, &SingleGeneratorView::contentTyped);
+    connect(m_decode, &QPushButton::clicked, this, &SingleGeneratorView::decodeToFillContent);
+    connect(m_download, &QPushButton::clicked, this, &SingleGeneratorView::download);
+    connect(m_save, &QPushButton::clicked, this, &SingleGeneratorView::saveToRecords);
+    return card;
+}
+
+QWidget* SingleGeneratorView::buildPreviewCard()
+{
+    auto* card = new Card(u"预览"_s);
+    card->setObjectName(u"card"_s);
+    card->setMinimumWidth(320);
+    card->setMaximumWidth(320);
+    auto* box = new QFrame;
+    box->setObjectName(u"previewBox"_s);
+    box->setFixedHeight(previewBoxHeight);
+    m_previewStack = new QStackedLayout(box);
+
+    m_previewText = new QLabel;
+    m_previewText->setObjectName(u"previewText"_s);
+    m_previewText->setAlignment(Qt::AlignCenter);
+    m_previewText->setWordWrap(true);
+    m_previewImage = new QToolButton;
+    m_previewImage->setObjectName(u"previewImage"_s);
+    m_previewImage->setToolTip(u"查看大图"_s);
+    m_previewImage->setAccessibleName(u"查看大图"_s);
+    m_previewImage->setCursor(Qt::PointingHandCursor);
+    m_previewStack->addWidget(m_previewText);
+    m_previewStack->addWidget(m_previewImage);
+    card->body()->addWidget(box);
+    connect(m_previewImage, &QToolButton::clicked, this, &SingleGeneratorView::openPreview);
+    return card;
+}
+
+void SingleGeneratorView::resizeEvent(QResizeEvent* event)
+{
+    // Side by side when there is room; in a narrow main area the preview goes under the content.
+    const bool sideBySide = width() >= 780;
+    m_cards->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_previewCard->setMaximumWidth(sideBySide ? 320 : QWIDGETSIZE_MAX);
+    ToolViewPage::resizeEvent(event);
+}
+
+void SingleGeneratorView::contentTyped()
+{
+    const QString text = m_content->toPlainText();
+    if (text == m_context.state.views().singleGenerator.content)
+        return;
+    m_context.state.changeView(ViewId::SingleGenerator, [&](ViewStates& views) {
+        views.singleGenerator.content = text;
+        views.singleGenerator.notice.reset();
+    });
+}
+
+void SingleGeneratorView::stateChanged()
+{
+    const SingleGeneratorState& single = m_context.state.views().singleGenerator;
+    // A content set from elsewhere (a decode record's "生成", the clear button) shows here.
+    if (m_content->toPlainText() != single.content) {
+        const QSignalBlocker blocker(m_content);
+        m_content->setPlainText(single.content);
+    }
+    if (single.content != m_requestedContent)
+        renderPreview();
+    refresh();
+}
+
+void SingleGeneratorView::renderPreview()
+{
+    ++m_renderTicket;
+    const QString content = m_context.state.views().singleGenerator.content;
+    m_requestedContent = content;
+    if (isBlankContent(content)) {
+        m_context.state.changeView(ViewId::SingleGenerator, [](ViewStates& views) {
+            views.singleGenerator.rendering = false;
+            views.singleGenerator.previewPng.clear();
+            views.singleGenerator.previewError.reset();
+        });
+        return;
+    }
+    m_context.state.changeView(ViewId::SingleGenerator, [](ViewStates& views) {
+        views.singleGenerator.rendering = true;
+        views.singleGenerator.previewPng.clear();
+        views.singleGenerator.previewError.reset();
+    });
+    // One render at a time: a request made while one runs starts when it ends,
+    // with whatever the inputs are by then.
+    if (!m_renderRunning)
+        startRender();
+}
+
+void SingleGeneratorView::startRender()
+{
+    const quint64 ticket = m_renderTicket;
+    const batch::BatchRow row = previewRow(m_context.state.views().singleGenerator.content);
+    const render::SymbologyDef symbology = selectedSymbology(m_context.state);
+    const config::GeneratorConfig config = m_context.state.config();
+    m_renderRunning = true;
+    runInBackground(
+        this, [row, symbology, config] { return render::renderCodeImage(row, symbology, config); },
+        [this, ticket](const Result<QByteArray>& png) {
+            m_renderRunning = false;
+            if (ticket != m_renderTicket) {
+                // Superseded: the newer request owns the state.
+                if (m_context.state.views().singleGenerator.rendering)
+                    startRender();
+                return;
+            }
+            m_context.state.changeView(ViewId::SingleGenerator, [&](ViewStates& views) {
+                views.singleGenerator.rendering = false;
+                if (png)
+                    views.singleGenerator.previewPng = *png;
+                else
+                    views.singleGenerator.previewError = previewFailedText();
+            });
+        });
+}
+
+void SingleGeneratorView::refresh()
+{
+    AppState& state = m_context.state;
+    const SingleGeneratorState& single = state.views().singleGenerator;
+    m_summary->setValue(0, selectedSymbology(state).label);
+    m_summary->setValue(1, previewStatusText(single));
+    m_summary->setValue(2, QString::number(state.generationRecords().size()));
+
+    m_decode->setText(decodeToFillText(single));
+    m_decode->setEnabled(decodeToFillEnabled(single));
+    const bool actions = previewActionsEnabled(single);
+    m_download->setEnabled(actions);
+    m_save->setEnabled(actions);
+
+    if (!single.previewPng.isEmpty() && !single.rendering) {
+        if (m_shownPng != single.previewPng) {
+            m_shownPng = single.previewPng;
+            QImage image;
+            image.loadFromData(single.previewPng, "PNG");
+            const qreal ratio = devicePixelRatioF();
+            const QSize limit(280, previewImageHeight);
+            QPixmap pixmap = QPixmap::fromImage(
+                image.scaled(limit * ratio, Qt::KeepAspectRatio,
+                             image.width() > limit.width() * ratio ? Qt::SmoothTransformation : Qt::FastTransformation));
+            pixmap.setDevicePixelRatio(ratio);
+            m_previewImage->setIcon(QIcon(pixmap));
+            m_previewImage->setIconSize(pixmap.size() / ratio);
+        }
+        m_previewStack->setCurrentWidget(m_previewImage);
+    } else {
+        m_previewText->setText(previewBoxText(single));
+        m_previewText->setProperty("failed", single.previewError.has_value() && !single.rendering);
+        m_previewText->style()->unpolish(m_previewText);
+        m_previewText->style()->polish(m_previewText);
+        m_previewStack->setCurrentWidget(m_previewText);
+    }
+}
+
+void SingleGeneratorView::decodeToFillContent()
+{
+    AppState& state = m_context.state;
+    if (state.views().singleGenerator.decodingToFill)
+        return;
+    const QString path =
+        m_context.dialogs.openFile(decodeToFillDialogTitle(), {pictureFilterName(), decodeToFillExtensions()});
+    if (path.isEmpty())
+        return;
+    state.changeView(ViewId::SingleGenerator, [](ViewStates& views) {
+        views.singleGenerator.decodingToFill = true;
+        views.singleGenerator.notice.reset();
+    });
+    runInBackground(
+        this, [path] { return decodeToFill(path); },
+        [this](const DecodeFillOutcome& outcome) {
+            m_context.state.changeView(ViewId::SingleGenerator, [&](ViewStates& views) {
+                views.singleGenerator.decodingToFill = false;
+                if (outcome.content)
+                    views.singleGenerator.content = *outcome.content;
+                views.singleGenerator.notice = outcome.notice;
+            });
+        });
+}
+
+void SingleGeneratorView::download()
+{
+    AppState& state = m_context.state;
+    const QByteArray png = state.views().singleGenerator.previewPng;
+    if (png.isEmpty()) {
+        state.postNotice(ViewId::SingleGenerator, noImageToDownloadNotice());
+        return;
+    }
+    const QString chosen = m_context.dialogs.saveFile(u"下载图片"_s, proposedDownloadName(QDateTime::currentDateTime()),
+                                                      {u"PNG 图片"_s, {u"png"_s}});
+    if (chosen.isEmpty())
+        return;
+    const QString path = withPngExtension(chosen);
+    m_download->setEnabled(false);
+    runInBackground(
+        this, [path, png] { return writeDownload(path, png); },
+        [this, path](const Status& written) {
+            m_context.state.postNotice(ViewId::SingleGenerator,
+                                       written ? downloadedNotice(path) : downloadFailedNotice(written.error()));
+            refresh();
+        });
+}
+
+void SingleGeneratorView::saveToRecords()
+{
+    AppState& state = m_context.state;
+    const SingleGeneratorState& single = state.views().singleGenerator;
+    if (single.previewPng.isEmpty()) {
+        state.postNotice(ViewId::SingleGenerator, noImageToSaveNotice());
+        return;
+    }
+    const render::SymbologyDef& symbology = selectedSymbology(state);
+    QList<records::GenerationRecord> list = state.generationRecords();
+    const records::GenerationRecord record =
+        records::addGenerationRecord(list, QDateTime::currentDateTimeUtc(), previewRow(single.content).content,
+                                     symbology.id, symbology.label, render::pngDataUrl(single.previewPng));
+    state.setGenerationRecords(std::move(list));
+    state.postNotice(ViewId::SingleGenerator, savedToRecordsNotice(record.filename));
+}
+
+void SingleGeneratorView::openPreview()
+{
+    const SingleGeneratorState& single = m_context.state.views().singleGenerator;
+    const batch::BatchRow row = previewRow(single.content);
+    PreviewDialog::open(window(), PreviewItem{row.sourceRow, row.id, row.content, single.previewPng, std::nullopt},
+                        selectedSymbology(m_context.state).label);
 }
 
 } // namespace mazhou::app

@@ -3,16 +3,71 @@
 #include "app/common/ViewContext.h"
 #include "app/views/ToolViewPage.h"
 
+#include <QString>
+
+class QBoxLayout;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedLayout;
+class QToolButton;
+
 namespace mazhou::app {
 
-/// The single code generator view: content, live preview, download and the generation records.
+class CounterTiles;
+class GenerationRecordPanel;
+
+/// The single code generator view: the content, its live preview (rendered on a
+/// worker thread; a result whose inputs changed meanwhile is dropped), the PNG
+/// download, "保存到记录", "解码获取内容" and the generation records.
 class SingleGeneratorView : public ToolViewPage {
     Q_OBJECT
 public:
     explicit SingleGeneratorView(ViewContext& context, QWidget* parent = nullptr);
 
+    QPlainTextEdit* contentEdit() const { return m_content; }
+    CounterTiles* summary() const { return m_summary; }
+    QPushButton* decodeButton() const { return m_decode; }
+    QPushButton* downloadButton() const { return m_download; }
+    QPushButton* saveButton() const { return m_save; }
+    /// The preview image button ("查看大图") and the text shown instead of it.
+    QToolButton* previewImage() const { return m_previewImage; }
+    QLabel* previewText() const { return m_previewText; }
+    GenerationRecordPanel* recordPanel() const { return m_records; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    QWidget* buildContentCard();
+    QWidget* buildPreviewCard();
+    void contentTyped();
+    void stateChanged();
+    void renderPreview();
+    void startRender();
+    void refresh();
+    void decodeToFillContent();
+    void download();
+    void saveToRecords();
+    void openPreview();
+
     ViewContext& m_context;
+    CounterTiles* m_summary;
+    QPlainTextEdit* m_content = nullptr;
+    QPushButton* m_decode = nullptr;
+    QPushButton* m_download = nullptr;
+    QPushButton* m_save = nullptr;
+    QToolButton* m_previewImage = nullptr;
+    QLabel* m_previewText = nullptr;
+    QStackedLayout* m_previewStack = nullptr;
+    QBoxLayout* m_cards = nullptr;
+    QWidget* m_previewCard = nullptr;
+    GenerationRecordPanel* m_records = nullptr;
+
+    quint64 m_renderTicket = 0;   // the newest render request; older results are dropped
+    bool m_renderRunning = false; // a render is on the worker pool
+    QString m_requestedContent;   // the content the newest request was made for
+    QByteArray m_shownPng;        // the image the preview button shows
 };
 
 } // namespace mazhou::app

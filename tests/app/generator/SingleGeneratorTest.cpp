@@ -1,0 +1,286 @@
+// The single generator view, driven in the real main window with the real renderers.
+#include "../AppTestSupport.h"
+
+#include "app/AppState.h"
+#include "app/common/CounterTiles.h"
+#include "app/common/Pill.h"
+#include "app/common/PreviewDialog.h"
+#include "app/frame/AppFrame.h"
+#include "app/frame/HeaderBar.h"
+#include "app/generator/GenerationRecordPanel.h"
+#include "app/generator/SingleGeneratorView.h"
+#include "app/settings/SettingsPanel.h"
+#include "config/ConfigFile.h"
+#include "decode/DecodeWorker.h"
+#include "render/CodeImage.h"
+#include "support/TestSupport.h"
+#include "workbook/WorkbookReader.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QToolButton>
+#include <ZXing/ReadBarcode.h>
+
+using namespace Qt::StringLiterals;
+using namespace mazhou;
+using namespace mazhou::app;
+
+namespace {
+
+// The text ZXing reads from a PNG, or nothing.
+std::optional<QString> readBack(const QByteArray& png)
+{
+    QImage image;
+    if (!image.loadFromData(png, "PNG"))
+        return std::nullopt;
+    QImage onWhite(image.size(), QImage::Format_ARGB32_Premultiplied);
+    onWhite.fill(Qt::white);
+    QPainter painter(&onWhite);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    const QImage grey = onWhite.convertToFormat(QImage::Format_Grayscale8);
+    ZXing::DecodeHints hints;
+    hints.setTryHarder(true);
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                                static_cast<int>(grey.bytesPerLine()));
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    if (!result.isValid())
+        return std::nullopt;
+    return QString::fromStdString(result.text());
+}
+
+struct GeneratorFixture : test::WindowFixture {
+    GeneratorFixture()
+    {
+        state().navigate(ViewId::SingleGenerator);
+        window->activateWindow();
+        view().contentEdit()->setFocus();
+    }
+    AppState& state() const { return window->state(); }
+    const SingleGeneratorState& single() const { return state().views().singleGenerator; }
+    SingleGeneratorView& view() const
+    {
+        return *static_cast<SingleGeneratorView*>(window->frame()->page(ViewId::SingleGenerator));
+    }
+    void type(const QString& text) { QTest::keyClicks(view().contentEdit(), text); }
+    bool settled() const { return !single().rendering; }
+    void waitForPreview() { EXPECT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000)); }
+    void select(const QString& id)
+    {
+        config::GeneratorConfig config = state().config();
+        config.selectedSymbologyId = id;
+        state().setConfig(config);
+    }
+};
+
+} // namespace
+
+TEST(SingleGenerator, BlankContentShowsTheHintAndDisablesBothActions)
+{
+    GeneratorFixture f;
+    f.type(u"   "_s);
+    QTest::keyClick(f.view().contentEdit(), Qt::Key_Return);
+    f.waitForPreview();
+    EXPECT_TRUE(f.single().previewPng.isEmpty());
+    EXPECT_EQ(f.view().previewText()->text(), u"输入内容后生成预览"_s);
+    EXPECT_EQ(f.view().summary()->value(1), u"待输入"_s);
+    EXPECT_FALSE(f.view().downloadButton()->isEnabled());
+    EXPECT_FALSE(f.view().saveButton()->isEnabled());
+}
+
+TEST(SingleGenerator, SupersededPreviewsAreDroppedAndTheLastContentShows)
+{
+    GeneratorFixture f;
+    QList<QByteArray> shown;
+    QObject::connect(&f.state(), &AppState::viewStateChanged, [&](ViewId view) {
+        const QByteArray png = f.state().views().singleGenerator.previewPng;
+        if (view == ViewId::SingleGenerator && !png.isEmpty() && (shown.isEmpty() || shown.last() != png))
+            shown.append(png);
+    });
+    f.type(u"mazhou fast typing 12345"_s);
+    f.waitForPreview();
+    ASSERT_EQ(shown.size(), 1); // every earlier render was superseded before it could show
+    EXPECT_EQ(readBack(shown.first()), u"mazhou fast typing 12345"_s);
+    EXPECT_EQ(f.view().summary()->value(1), u"已生成"_s);
+    EXPECT_EQ(f.view().summary()->value(0), u"QR Code"_s);
+    EXPECT_TRUE(f.view().previewImage()->isVisible());
+    EXPECT_TRUE(f.view().downloadButton()->isEnabled());
+}
+
+TEST(SingleGenerator, ContentTheSymbologyCannotEncodeShowsTheFormatError)
+{
+    GeneratorFixture f;
+    f.select(u"ean13"_s);
+    f.type(u"12345abc"_s);
+    f.waitForPreview();
+    EXPECT_EQ(f.view().previewText()->text(), u"内容格式错误"_s);
+    EXPECT_FALSE(f.view().downloadButton()->isEnabled());
+    EXPECT_EQ(f.window->frame()->header()->findChild<QLabel*>(u"statusBadge"_s)->text(), u"生成失败"_s);
+    EXPECT_FALSE(f.state().notice(ViewId::SingleGenerator).has_value());
+
+    // Changing the symbology renders again.
+    f.select(u"code128"_s);
+    f.waitForPreview();
+    EXPECT_EQ(readBack(f.single().previewPng), u"12345abc"_s);
+}
+
+TEST(SingleGenerator, DownloadWritesThePreviewAndAddsTheExtension)
+{
+    GeneratorFixture f;
+    f.type(u"  download me  "_s);
+    f.waitForPreview();
+    const QString chosen = f.dir.filePath(u"code"_s);
+    f.dialogs.saveAnswers.enqueue(chosen);
+    f.view().downloadButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.state().notice(ViewId::SingleGenerator).has_value(); }, 5000));
+    EXPECT_EQ(f.state().notice(ViewId::SingleGenerator)->title, u"图片已下载"_s);
+    EXPECT_EQ(f.state().notice(ViewId::SingleGenerator)->text, chosen + u".png"_s);
+    EXPECT_TRUE(QRegularExpression(u"^mazhou-\\d{4}-\\d{2}-\\d{2}-\\d{6}\\.png$"_s)
+                    .match(f.dialogs.proposedNames.last())
+                    .hasMatch());
+    // Leading and trailing spaces are not encoded.
+    EXPECT_EQ(readBack(test::readFileBytes(chosen + u".png"_s)), u"download me"_s);
+
+    // A cancelled dialog is silent.
+    f.state().postNotice(ViewId::SingleGenerator, std::nullopt);
+    f.view().downloadButton()->click();
+    QTest::qWait(50);
+    EXPECT_FALSE(f.state().notice(ViewId::SingleGenerator).has_value());
+
+    // A failed write is told with the host's text.
+    test::writeFileBytes(f.dir.filePath(u"notes.txt"_s), "words");
+    f.dialogs.saveAnswers.enqueue(f.dir.filePath(u"notes.txt/inside"_s)); // a file stands where a folder should be
+    f.view().downloadButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.state().notice(ViewId::SingleGenerator).has_value(); }, 5000));
+    EXPECT_EQ(f.state().notice(ViewId::SingleGenerator)->title, u"下载失败"_s);
+}
+
+TEST(SingleGenerator, ImportedSettingsRenderThePreviewAgain)
+{
+    GeneratorFixture f;
+    f.type(u"settings"_s);
+    f.waitForPreview();
+    QImage before;
+    before.loadFromData(f.single().previewPng);
+    ASSERT_EQ(before.width(), 420);
+
+    config::GeneratorConfig wanted = f.state().config();
+    wanted.size = 300;
+    const QString file = f.dir.filePath(u"settings.json"_s);
+    test::writeFileBytes(file, config::configFileText(wanted, QDateTime::currentDateTimeUtc()));
+    f.dialogs.fileAnswers.enqueue({file});
+    f.window->frame()->settingsPanel()->importButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QImage after;
+        return f.settled() && after.loadFromData(f.single().previewPng) && after.width() == 300;
+    }, 10000));
+    EXPECT_EQ(readBack(f.single().previewPng), u"settings"_s);
+}
+
+TEST(SingleGenerator, RecordsAreSavedDownloadedExportedAndCleared)
+{
+    GeneratorFixture f;
+    GenerationRecordPanel* panel = f.view().recordPanel();
+    EXPECT_EQ(panel->table()->item(0, 0)->text(), u"暂无生成记录"_s);
+    EXPECT_FALSE(panel->exportButton()->isEnabled());
+
+    f.type(u" kept one "_s);
+    f.waitForPreview();
+    f.view().saveButton()->click();
+    ASSERT_EQ(f.state().generationRecords().size(), 1);
+    const records::GenerationRecord record = f.state().generationRecords().first();
+    EXPECT_EQ(record.content, u"kept one"_s);
+    EXPECT_EQ(f.state().notice(ViewId::SingleGenerator)->title, u"已保存到记录"_s);
+    EXPECT_EQ(f.state().notice(ViewId::SingleGenerator)->text, record.filename);
+    EXPECT_EQ(f.view().summary()->value(2), u"1"_s);
+    EXPECT_EQ(panel->badge()->text(), u"1 / 1"_s);
+    EXPECT_EQ(panel->table()->item(0, 2)->text(), record.filename);
+
+    // Nothing ticked: a warning. Ticking through the header, then downloading.
+    EXPECT_FALSE(panel->downloadButton()->isEnabled());
+    EXPECT_TRUE(panel->tickHeader()->isTickEnabled());
+    auto tick = [&] { return panel->table()->cellWidget(0, 0)->findChild<QCheckBox*>(u"recordTick"_s); };
+    tick()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.single().selectedRecordIds.contains(record.id); }, 2000));
+    EXPECT_TRUE(panel->tickHeader()->isTicked());
+    EXPECT_TRUE(panel->downloadButton()->isEnabled());
+    Q_EMIT panel->tickHeader()->tickToggled(false);
+    EXPECT_TRUE(f.single().selectedRecordIds.isEmpty());
+    EXPECT_FALSE(tick()->isChecked());
+    Q_EMIT panel->tickHeader()->tickToggled(true);
+    EXPECT_TRUE(f.single().selectedRecordIds.contains(record.id));
+    EXPECT_TRUE(tick()->isChecked());
+    const QString out = f.dir.filePath(u"records"_s);
+    f.dialogs.directoryAnswers.enqueue(out);
+    panel->downloadButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.single().selectedRecordIds.isEmpty(); }, 5000));
+    EXPECT_EQ(f.state().notice(ViewId::SingleGenerator)->text, u"已保存 1 个 PNG"_s);
+    EXPECT_EQ(readBack(test::readFileBytes(out + u"/"_s + record.filename + u".png"_s)), u"kept one"_s);
+
+    // A click on the row opens the big preview titled with the record's file name.
+    QTest::mouseClick(panel->table()->viewport(), Qt::LeftButton, {},
+                      panel->table()->visualRect(panel->table()->model()->index(0, 3)).center());
+    auto* preview = f.window->findChild<PreviewDialog*>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->findChild<QLabel*>(u"dialogTitle"_s)->text(), record.filename);
+    preview->dismiss();
+
+    const QString sheet = f.dir.filePath(u"records.xlsx"_s);
+    f.dialogs.saveAnswers.enqueue(sheet);
+    panel->exportButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return f.state().notice(ViewId::SingleGenerator)->title == u"生成记录已导出"_s; }, 5000));
+    EXPECT_EQ(f.dialogs.proposedNames.last(), u"码舟生成记录.xlsx"_s);
+    const auto rows = workbook::readWorkbookRows(test::readFileBytes(sheet));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 2);
+
+    panel->clearButton()->click();
+    EXPECT_TRUE(f.state().generationRecords().isEmpty());
+    EXPECT_EQ(panel->table()->item(0, 0)->text(), u"暂无生成记录"_s);
+}
+
+TEST(SingleGenerator, DecodeToFillAndTheDecodeRecordsGenerateAction)
+{
+    GeneratorFixture f;
+    // The widget test program is no decoding helper; the command line is.
+    decode::setDecodeWorkerCommand(QStringLiteral(MAZHOU_CLI_PATH),
+                                   {QString::fromLatin1(decode::decodeWorkerArgument())});
+    const auto png = render::renderCodeImage({1, u"x"_s, u"  from a picture"_s}, render::findSymbology(u"qrcode"_s), {});
+    ASSERT_TRUE(png);
+    const QString picture = f.dir.filePath(u"symbol.png"_s);
+    test::writeFileBytes(picture, *png);
+    f.select(u"code128"_s);
+    f.dialogs.fileAnswers.enqueue({picture});
+    f.view().decodeButton()->click();
+    EXPECT_EQ(f.view().decodeButton()->text(), u"解码中"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.single().decodingToFill; }, 20000));
+    decode::setDecodeWorkerCommand({}, {});
+    EXPECT_EQ(f.state().notice(ViewId::SingleGenerator)->title, u"已解码并填入内容"_s);
+    EXPECT_EQ(f.view().contentEdit()->toPlainText(), u"  from a picture"_s);
+    EXPECT_EQ(f.state().config().selectedSymbologyId, u"code128"_s); // the symbology stays
+    f.waitForPreview();
+    EXPECT_EQ(readBack(f.single().previewPng), u"from a picture"_s);
+
+    f.state().navigate(ViewId::FileDecoder);
+    f.state().generateFromDecoded(u"from a record"_s);
+    EXPECT_EQ(f.state().currentView(), ViewId::SingleGenerator);
+    EXPECT_EQ(f.view().contentEdit()->toPlainText(), u"from a record"_s);
+    f.waitForPreview();
+    EXPECT_EQ(readBack(f.single().previewPng), u"from a record"_s);
+
+    // The header's clear button empties the view and drops what was rendering.
+    f.type(u" more"_s);
+    f.state().clearCurrentView();
+    f.waitForPreview();
+    QTest::qWait(300);
+    EXPECT_TRUE(f.view().contentEdit()->toPlainText().isEmpty());
+    EXPECT_TRUE(f.single().previewPng.isEmpty());
+    EXPECT_EQ(f.view().previewText()->text(), u"输入内容后生成预览"_s);
+}
