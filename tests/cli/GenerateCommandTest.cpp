@@ -88,7 +88,7 @@ TEST(GenerateCommand, ErrorsGoToStandardErrorWithExitCodeOne)
     const Case cases[] = {
         /* 1 */ {{u"-o"_s, out, u" \t "_s}, u"No input text"_s},
         /* 2 */ {{u"-o"_s, out, QString(3000, u'a')}, u"The amount of data is too big to be stored in a QR Code"_s},
-        /* 3 */ {{u"--type"_s, u"ean13"_s, u"-o"_s, out, u"A1"_s}, u"Error 284: Invalid character in data (digits and \"+\" only)"_s},
+        /* 3 */ {{u"--type"_s, u"ean13"_s, u"-o"_s, out, u"A1"_s}, u"bwipp.ean13badCharacter: EAN-13 只能输入数字 0-9，“A”无法编码。"_s},
         /* 4 */ {{u"--type"_s, u"nope"_s, u"-o"_s, out, u"A1"_s}, u"未知的码制: nope"_s},
         /* 5 */ {{u"--set"_s, u"colour=red"_s, u"-o"_s, out, u"A1"_s}, u"未知的设置项: colour"_s},
         /* 6 */ {{u"--set"_s, u"size=big"_s, u"-o"_s, out, u"A1"_s}, u"设置项 size 需要数字: big"_s},

@@ -336,13 +336,13 @@ TEST(BarcodeRules, EncoderMessagesReachTheCaller)
         QString message;
     };
     const Case cases[] = {
-        /* 0 */ {u"ean13"_s, u"ABCDEFGHIJKL"_s, u"Error 284: Invalid character in data (digits and \"+\" only)"_s},
-        /* 1 */ {u"ean13"_s, u"1234567"_s, u"EAN-13 takes 12 or 13 digits (found 7)"_s},
-        /* 2 */ {u"ean8"_s, u"123456789012"_s, u"EAN-8 takes 7 or 8 digits (found 12)"_s},
-        /* 3 */ {u"isbn"_s, u"1-56581-231-5"_s, u"Invalid ISBN check digit '5', expecting 'X'"_s},
-        /* 4 */ {u"issn"_s, u"0317-8472"_s, u"Invalid ISSN check digit '2', expecting '1'"_s},
-        /* 5 */ {u"itf14"_s, u"12345678901234"_s, u"Invalid check digit '4', expecting '1'"_s},
-        /* 6 */ {u"code128"_s, u""_s, u"Error 778: No input data"_s},
+        /* 0 */ {u"ean13"_s, u"ABCDEFGHIJKL"_s, u"bwipp.ean13badCharacter: EAN-13 只能输入数字 0-9，“A”无法编码。"_s},
+        /* 1 */ {u"ean13"_s, u"1234567"_s, u"bwipp.ean13badLength: EAN-13 需要 12 或 13 位数字（13 位时末位为校验位），输入的是 7 位。"_s},
+        /* 2 */ {u"ean8"_s, u"123456789012"_s, u"bwipp.ean8badLength: EAN-8 需要 7 或 8 位数字（8 位时末位为校验位），输入的是 12 位。"_s},
+        /* 3 */ {u"isbn"_s, u"1-56581-231-5"_s, u"bwipp.isbnbadCheckDigit: ISBN 的校验位应为 X，输入的是 5；请改正最后一位，或只输入前 9 位由程序计算校验位。"_s},
+        /* 4 */ {u"issn"_s, u"0317-8472"_s, u"bwipp.issnbadCheckDigit: ISSN 的校验位应为 1，输入的是 2；请改正最后一位，或只输入前 7 位由程序计算校验位。"_s},
+        /* 5 */ {u"itf14"_s, u"12345678901234"_s, u"bwipp.itf14badCheckDigit: ITF-14 的校验位应为 1，输入的是 4；请改正最后一位，或只输入前 13 位由程序计算校验位。"_s},
+        /* 6 */ {u"code128"_s, u""_s, u"bwipp.code128empty: 内容为空，请输入要编码的内容。"_s},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Result<QImage> image = renderWith(cases[i].id, cases[i].content);
