@@ -83,6 +83,29 @@ QString sanitizeFileName(const QString& name)
     return result;
 }
 
+QString fitFileNameBytes(const QString& stem, const QString& tail)
+{
+    const qsizetype room = maxFileNameBytes - tail.toUtf8().size();
+    if (stem.toUtf8().size() <= room)
+        return stem + tail;
+    QString cut;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < stem.size();) {
+        const qsizetype length = stem[i].isHighSurrogate() && i + 1 < stem.size() ? 2 : 1;
+        const qsizetype size = stem.mid(i, length).toUtf8().size();
+        if (bytes + size > room)
+            break;
+        cut += stem.mid(i, length);
+        bytes += size;
+        i += length;
+    }
+    while (!cut.isEmpty() && (cut.back() == u'.' || cut.back().isSpace()))
+        cut.chop(1);
+    if (cut.isEmpty())
+        cut = u"untitled"_s;
+    return cut + tail;
+}
+
 QString lastPathComponent(const QString& path)
 {
     QString trimmed = path;
