@@ -11,6 +11,8 @@
 #include "workbook/ProgramWorkbooks.h"
 #include "workbook/WorkbookReader.h"
 
+#include "host/FsPath.h"
+
 #include <QFile>
 #include <QThread>
 
@@ -138,9 +140,10 @@ int runBatch(const QStringList& arguments)
     // The file and its sheet are let go once the rows are taken: only the rows stay for the run.
     QList<batch::BatchRow> rows;
     {
-        QFile file(options.workbook);
-        if (!file.open(QIODevice::ReadOnly))
-            return failWith(u"读取失败: 无法读取文件 "_s + options.workbook + u"（"_s + file.errorString() + u"）"_s);
+        QFile file;
+        QString openError;
+        if (!host::openForReading(file, options.workbook, openError))
+            return failWith(u"读取失败: 无法读取文件 "_s + options.workbook + u"（"_s + openError + u"）"_s);
         const Result<QList<QStringList>> sheet = workbook::readWorkbookRows(file.readAll());
         if (!sheet)
             return failWith(u"读取失败: "_s + sheet.error());

@@ -9,6 +9,9 @@
 #include "host/WholeFileCommands.h"
 #include "workbook/ProgramWorkbooks.h"
 
+#include "host/FileNames.h"
+#include "host/FsPath.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -158,10 +161,12 @@ private:
 void warnAboutSkippedPaths(const QStringList& paths)
 {
     for (const QString& path : paths) {
-        const QFileInfo info(path);
-        if (!info.exists())
+        std::error_code error;
+        const auto status = std::filesystem::status(host::toFsPath(path), error);
+        if (!std::filesystem::exists(status))
             printErr(u"跳过: %1 不存在\n"_s.arg(path));
-        else if (info.isFile() && !host::resolveImagePaths({path}, false).value_or(QStringList()).size())
+        else if (std::filesystem::is_regular_file(status)
+                 && !host::resolveImagePaths({path}, false).value_or(QStringList()).size())
             printErr(u"跳过: %1 不是图片文件\n"_s.arg(path));
     }
 }
@@ -216,7 +221,7 @@ int runDecode(const QStringList& arguments)
             if (!flush())
                 break;
             progress.imageDone();
-            rows.append({QFileInfo(path).completeBaseName(), path, {}, {}, item.error()});
+            rows.append({host::fileStemOf(path), path, {}, {}, item.error()});
         }
         if (!flush()) {
             progress.finish();

@@ -3,6 +3,8 @@
 // settings file, then single-key overrides, and the content trimmed.
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
+#include "host/FsPath.h"
+#include "host/WholeFileCommands.h"
 #include "cli/ConfigOptions.h"
 
 #include "batch/BatchRow.h"
@@ -94,9 +96,14 @@ Result<GenerateRequest> parseArguments(const QStringList& arguments)
 
 Status writeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(u"无法写入文件 "_s + path + u": "_s + file.errorString());
+    // Through the host's writer, which keeps a path's own bytes (names that are not UTF-8);
+    // a missing folder is not made here.
+    const std::filesystem::path parent = host::toFsPath(path).parent_path();
+    std::error_code error;
+    if (!parent.empty() && !std::filesystem::is_directory(parent, error))
+        return fail(u"无法写入文件 "_s + path + u": "_s + host::systemText(std::make_error_code(std::errc::no_such_file_or_directory)));
+    if (const Status written = host::writeBinaryFile(path, bytes); !written)
+        return fail(u"无法写入文件 "_s + path + u": "_s + written.error());
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "host/FileNames.h"
 
+#include "host/FsPath.h"
+
 #include <QStringList>
 #include <array>
 
@@ -122,7 +124,8 @@ QString fileStemOf(const QString& path)
     const QString name = lastPathComponent(path);
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString stem = dot <= 0 ? name : name.left(dot);
-    if (stem.isEmpty() || stem.contains(QChar::ReplacementCharacter) || stem.trimmed().isEmpty())
+    if (stem.isEmpty() || stem.contains(QChar::ReplacementCharacter) || hasUndecodableBytes(stem)
+        || stem.trimmed().isEmpty())
         return u"untitled"_s;
     return stem;
 }
@@ -135,12 +138,13 @@ bool isImagePath(const QString& path)
     if (dot < 0)
         return false;
     const QString extension = name.mid(dot + 1);
-    return !extension.contains(QChar::ReplacementCharacter) && extensions.contains(extension.toLower());
+    return !extension.contains(QChar::ReplacementCharacter) && !hasUndecodableBytes(extension)
+           && extensions.contains(extension.toLower());
 }
 
 QByteArray pathSortKey(const QString& path)
 {
-    return path.toLower().toUtf8();
+    return displayPath(path).toLower().toUtf8();
 }
 
 } // namespace mazhou::host
