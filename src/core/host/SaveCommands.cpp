@@ -42,6 +42,22 @@ NamePieces numberedFileName(const QString& name, int count)
     return {stem, u'_' + QString::number(count) + name.mid(dot)};
 }
 
+/// The file name the next payload named `wanted` gets, marked as used in `table`.
+QString claimFileName(const QString& wanted, const NameKey& keyOf, const NumberedName& fileNameOf, SaveNameTable& table)
+{
+    const QString name = sanitizeFileName(wanted);
+    // A payload literally named like an earlier one's numbered name (x, x, x_2), or a long
+    // name cut to the same bytes as another, would overwrite that file: keep counting until
+    // the name is free in this table.
+    QString fileName;
+    do {
+        const NamePieces pieces = fileNameOf(name, ++table.uses[keyOf(name)]);
+        fileName = fitFileNameBytes(pieces.stem, pieces.tail);
+    } while (table.written.contains(keyOf(fileName)));
+    table.written.insert(keyOf(fileName));
+    return fileName;
+}
+
 Result<SaveResult> savePayloads(const QString& outputDir, const QList<ImagePayload>& payloads,
                                 const NameKey& keyOf, const NumberedName& fileNameOf, SaveNameTable& table)
 {
@@ -50,16 +66,7 @@ Result<SaveResult> savePayloads(const QString& outputDir, const QList<ImagePaylo
 
     SaveResult result;
     for (const ImagePayload& payload : payloads) {
-        const QString name = sanitizeFileName(payload.filename);
-        // A payload literally named like an earlier one's numbered name (x, x, x_2), or a long
-        // name cut to the same bytes as another, would overwrite that file: keep counting until
-        // the name is free in this table.
-        QString fileName;
-        do {
-            const NamePieces pieces = fileNameOf(name, ++table.uses[keyOf(name)]);
-            fileName = fitFileNameBytes(pieces.stem, pieces.tail);
-        } while (table.written.contains(keyOf(fileName)));
-        table.written.insert(keyOf(fileName));
+        const QString fileName = claimFileName(payload.filename, keyOf, fileNameOf, table);
         const QString outputPath = fromFsPath(toFsPath(outputDir) / toFsPath(fileName));
         if (auto checked = checkOutputPath(outputDir, outputPath); !checked)
             return fail(checked.error());
@@ -118,6 +125,11 @@ Result<SaveResult> saveFiles(const QString& outputDir, const QList<ImagePayload>
 {
     SaveNameTable table;
     return saveFiles(outputDir, files, table);
+}
+
+QString claimSaveFilesName(const QString& wanted, SaveNameTable& names)
+{
+    return claimFileName(wanted, lowerName, numberedFileName, names);
 }
 
 Result<SaveResult> saveFiles(const QString& outputDir, const QList<ImagePayload>& files, SaveNameTable& names)

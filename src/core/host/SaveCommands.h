@@ -33,6 +33,10 @@ Result<SaveResult> saveFiles(const QString& outputDir, const QList<ImagePayload>
 /// saveFiles numbering across every call sharing `names`.
 Result<SaveResult> saveFiles(const QString& outputDir, const QList<ImagePayload>& files, SaveNameTable& names);
 
+/// The file name saveFiles gives the next file named `wanted` under `names`, claimed in
+/// `names` as saveFiles would (use a copy of the table to look ahead without claiming).
+QString claimSaveFilesName(const QString& wanted, SaveNameTable& names);
+
 /// Checks that `outputPath` lies directly in `outputDir` once both are canonical.
 Status checkOutputPath(const QString& outputDir, const QString& outputPath);
 
