@@ -129,7 +129,7 @@ int runBatch(const QStringList& arguments)
         return failWith(parsed.error() + u"\n\n"_s + usageText());
     const BatchOptions& options = *parsed;
 
-    const Result<config::GeneratorConfig> settings = loadGeneratorConfig(options.config.configFile, options.config.overrides);
+    const Result<config::GeneratorConfig> settings = loadGeneratorConfig(options.config);
     if (!settings)
         return failWith(settings.error());
     const QString typeId = options.type.isEmpty() ? settings->selectedSymbologyId : options.type;

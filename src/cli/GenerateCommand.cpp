@@ -22,19 +22,16 @@ namespace {
 
 QString usageText()
 {
-    return u"用法: mazhou generate [--type ID] [--config FILE] [--set KEY=VALUE]... -o OUT.png CONTENT\n"
-           "  --type ID         码制 (默认取设置中的 selectedSymbologyId, 即 qrcode)\n"
-           "  --config FILE     导出的配置文件 (JSON), 先于 --set 应用\n"
-           "  --set KEY=VALUE   覆盖一项设置, 按该项的类型读取 (例如 --set qrModuleShape=circle --set size=600);\n"
-           "                    qrLogoDataUrl / qrBackgroundDataUrl 可写 @图片路径\n"
-           "  -o OUT.png        输出 PNG 文件\n"
-           "  CONTENT           要编码的内容 (去掉首尾空白后使用)\n"_s;
+    return u"用法: mazhou generate [--type ID] [--defaults] [--config FILE] [--set KEY=VALUE]... -o OUT.png CONTENT\n"
+           "  --type ID          码制 (默认取设置中的 selectedSymbologyId)\n"_s
+         + configOptionsHelp()
+         + u"  -o OUT.png         输出 PNG 文件\n"
+           "  CONTENT            要编码的内容 (去掉首尾空白后使用)\n"_s;
 }
 
 struct GenerateRequest {
     QString typeId;
-    QString configFile;
-    QStringList overrides;
+    ConfigOptions config;
     QString output;
     QString content;
     bool help = false;
@@ -63,14 +60,12 @@ Result<GenerateRequest> parseArguments(const QStringList& arguments)
             value = valueOf(argument);
             if (value)
                 request.typeId = *value;
-        } else if (!optionsEnded && argument == u"--config"_s) {
-            value = valueOf(argument);
-            if (value)
-                request.configFile = *value;
-        } else if (!optionsEnded && argument == u"--set"_s) {
-            value = valueOf(argument);
-            if (value)
-                request.overrides << *value;
+        } else if (!optionsEnded && (argument == u"--config"_s || argument == u"--set"_s || argument == u"--defaults"_s)) {
+            const Result<bool> took = takeConfigOption(arguments, i, request.config);
+            if (!took)
+                return fail(took.error());
+            --i; // the loop moves on by one
+            continue;
         } else if (!optionsEnded && (argument == u"-o"_s || argument == u"--output"_s)) {
             value = valueOf(argument);
             if (value)
@@ -117,8 +112,8 @@ int runGenerate(const QStringList& arguments)
         return 0;
     }
 
-    // Defaults, then the settings file, then the overrides.
-    const Result<config::GeneratorConfig> loaded = loadGeneratorConfig(request->configFile, request->overrides);
+    // The stored settings (or the defaults, or the settings file), then the overrides.
+    const Result<config::GeneratorConfig> loaded = loadGeneratorConfig(request->config);
     if (!loaded)
         return failWith(loaded.error());
     const config::GeneratorConfig& config = *loaded;
