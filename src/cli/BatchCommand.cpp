@@ -158,9 +158,13 @@ private:
 
 int runBatch(const QStringList& arguments)
 {
-    if (arguments.isEmpty() || arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s)) {
+    if (arguments.isEmpty()) {
+        printErr(usageText());
+        return 2;
+    }
+    if (arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s)) {
         printOut(usageText());
-        return arguments.isEmpty() ? 2 : 0;
+        return 0;
     }
     const Result<BatchOptions> parsed = parseOptions(arguments);
     if (!parsed) {

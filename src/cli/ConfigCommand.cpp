@@ -35,9 +35,13 @@ Result<config::GeneratorConfig> settingsFromFile(const QString& path)
 
 int runConfig(const QStringList& arguments)
 {
-    if (arguments.isEmpty() || arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s)) {
+    if (arguments.isEmpty()) {
+        printErr(usageText());
+        return 2;
+    }
+    if (arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s)) {
         printOut(usageText());
-        return arguments.isEmpty() ? 2 : 0;
+        return 0;
     }
     if (arguments.first() != u"show"_s || arguments.size() > 2)
         return failWith(u"未知的 config 用法\n\n"_s + usageText());

@@ -15,12 +15,29 @@ namespace mazhou::cli {
 
 namespace {
 
+/// The usage with every command and its argument record.
+QString usageText()
+{
+    const host::CommandBridge bridge = host::hostCommandBridge();
+    QString text = u"用法: mazhou invoke COMMAND [JSON|-]\n"
+                   "JSON 是命令的参数对象（- 从标准输入读取）；结果以 JSON 写到标准输出。\n\n命令:\n"_s;
+    for (const QString& name : bridge.commandNames()) {
+        QStringList fields;
+        for (const host::ArgumentSpec& argument : bridge.commandArguments(name))
+            fields << u"\"%1\": %2"_s.arg(argument.name, host::argumentTypeText(argument.type));
+        text += u"  "_s + name + (fields.isEmpty() ? QString() : u" {"_s + fields.join(u", "_s) + u'}') + u'\n';
+    }
+    text += u"\n例如: mazhou invoke list_image_files '{\"directory\": \"/tmp\", \"includeSubdirectories\": false}'\n"_s;
+    return text;
+}
+
 int runInvoke(const QStringList& arguments)
 {
-    if (arguments.isEmpty() || arguments.size() > 2 || arguments.first() == u"--help"_s) {
-        const QStringList names = host::hostCommandBridge().commandNames();
-        printErr(u"用法: mazhou invoke COMMAND [JSON|-]\n命令: "_s + names.join(u", "_s) + u'\n');
-        return arguments.isEmpty() || arguments.size() > 2 ? 2 : 0;
+    if (arguments.isEmpty() || arguments.size() > 2 || arguments.first() == u"--help"_s
+        || arguments.first() == u"-h"_s) {
+        const bool asked = !arguments.isEmpty() && arguments.size() <= 2;
+        (asked ? printOut : printErr)(usageText());
+        return asked ? 0 : 2;
     }
 
     QJsonValue record;

@@ -68,9 +68,13 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << mazhou::host::decodeFsBytes(QByteArray(argv[i]));
 #endif
-    if (arguments.isEmpty() || arguments.first() == u"--help"_s || arguments.first() == u"-h"_s) {
+    if (arguments.isEmpty()) {
+        printErr(usage()); // a usage error: standard error, exit code 2
+        return 2;
+    }
+    if (arguments.first() == u"--help"_s || arguments.first() == u"-h"_s) {
         printOut(usage());
-        return arguments.isEmpty() ? 2 : 0;
+        return 0;
     }
     if (arguments.first() == u"--version"_s) {
         printOut(u"mazhou "_s + QStringLiteral(MAZHOU_VERSION) + u'\n');

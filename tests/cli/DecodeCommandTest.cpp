@@ -92,7 +92,7 @@ TEST_F(DecodeCommand, UsageErrorsAndSkippedPaths)
         /*1*/ {{u"decode"_s, u"--target"_s, u"pdf"_s, u"x.png"_s}, 2, u"--target 只能是 all、qrcode 或 barcode"_s},
         /*2*/ {{u"decode"_s, u"--bogus"_s, u"x.png"_s}, 2, u"未知选项: --bogus"_s},
         /*3*/ {{u"decode"_s, u"x.png"_s, u"--xlsx"_s}, 2, u"--xlsx 缺少参数值"_s},
-        /*4*/ {{u"decode"_s, u"/nonexistent/y.png"_s}, 0, u"跳过: /nonexistent/y.png 不存在"_s},
+        /*4*/ {{u"decode"_s, u"/nonexistent/y.png"_s}, 1, u"跳过: /nonexistent/y.png 不存在"_s},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -102,7 +102,8 @@ TEST_F(DecodeCommand, UsageErrorsAndSkippedPaths)
     }
     const auto notImage = runCli({u"decode"_s, path(u"notes.txt"_s), path(u"a-qr.png"_s)});
     EXPECT_TRUE(notImage.errText().contains(u"不是图片文件"_s));
-    EXPECT_EQ(notImage.outText().count(u'\n'), 1);
+    EXPECT_EQ(notImage.outText().count(u'\n'), 1); // the image is still read
+    EXPECT_EQ(notImage.exitCode, 1);
     EXPECT_EQ(runCli({u"decode"_s, u"--help"_s}).exitCode, 0);
 }
 
