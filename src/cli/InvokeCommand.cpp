@@ -4,6 +4,7 @@
 #include "cli/CliOutput.h"
 
 #include "host/CommandBridge.h"
+#include "host/HostJson.h"
 
 #include <QJsonDocument>
 #include <QJsonArray>
@@ -54,9 +55,8 @@ int runInvoke(const QStringList& arguments)
     if (!result)
         return failWith(result.error());
 
-    // Wrap the value so that scalars and null print as JSON too.
-    const QByteArray wrapped = QJsonDocument(QJsonArray{*result}).toJson(QJsonDocument::Compact);
-    printOut(QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2)) + u'\n');
+    // The records' fields in their documented order, not alphabetically.
+    printOut(QString::fromUtf8(host::json::toOrderedText(*result)) + u'\n');
     return 0;
 }
 
