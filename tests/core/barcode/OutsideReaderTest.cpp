@@ -166,3 +166,32 @@ TEST(BarcodeOutsideReader, EverySymbologyReadsBackAndItsTextMatchesTheBars)
         EXPECT_EQ(bare(text).toStdString(), bare(read).toStdString()) << "text under the bars: " << text.toStdString();
     }
 }
+
+// Dots enlarged pixel by pixel become staircases: the edge of a clean dot changes shade
+// from one pixel to the next, an enlarged one repeats each shade over a block of pixels.
+TEST(BarcodeDots, DottedMatrixSymbolsStayRoundAfterTheResize)
+{
+    for (const QString& id : {u"datamatrix"_s, u"dotcode"_s}) {
+        config::GeneratorConfig config = test::configFor(id);
+        config.bwipDotty = true;
+        config.bwipMatrixPixelSize = 480;
+        const QImage image = renderBarcodeImage(u"DOTS-0123456789"_s, test::barcodeEntry(id), config)
+                                 .value()
+                                 .convertToFormat(QImage::Format_Grayscale8);
+        EXPECT_EQ(std::max(image.width(), image.height()), 480);
+        qsizetype edges = 0;
+        qsizetype repeated = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar* row = image.constScanLine(y);
+            for (int x = 0; x + 1 < image.width(); ++x) {
+                const bool edge = row[x] > 24 && row[x] < 232;
+                if (!edge)
+                    continue;
+                ++edges;
+                repeated += row[x + 1] == row[x];
+            }
+        }
+        ASSERT_GT(edges, 0) << id.toStdString();
+        EXPECT_LT(double(repeated) / double(edges), 0.25) << id.toStdString() << ": " << repeated << " of " << edges;
+    }
+}

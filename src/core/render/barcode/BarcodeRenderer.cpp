@@ -12,6 +12,9 @@
 #include "render/barcode/SymbolPainter.h"
 #include "render/barcode/ZintRequest.h"
 
+#include "common/Format.h"
+
+#include <cmath>
 #include <memory>
 
 
@@ -102,6 +105,16 @@ Result<std::unique_ptr<PreparedSymbol>> prepareSymbol(const EncoderOptions& opti
     return prepared;
 }
 
+/// True when the symbol is drawn as round dots: DotCode always, the other matrix
+/// symbologies with `dotty` (PDF417 and MaxiCode have no dotted form).
+bool drawnAsDots(const EncoderOptions& options)
+{
+    const QString bcid = optionText(options, u"bcid");
+    if (bcid == u"dotcode"_s)
+        return true;
+    return optionFlag(options, u"dotty") && bcid != u"pdf417"_s && bcid != u"maxicode"_s;
+}
+
 } // namespace
 
 Result<QImage> encodeBwippSymbol(const EncoderOptions& options)
@@ -137,7 +150,26 @@ Result<QImage> renderBarcodeImage(const QString& content, const SymbologyDef& sy
     Result<QImage> image = encodeBwippSymbol(*options);
     if (!image || !symbology.isTwoDimensional())
         return image;
-    return resizeMatrixImage(*image, config.bwipMatrixPixelSize);
+    if (!drawnAsDots(*options))
+        return resizeMatrixImage(*image, config.bwipMatrixPixelSize);
+
+    // Round dots drawn small and enlarged by whole pixels turn into staircases: draw them at a
+    // whole multiple of the scale that reaches the target, then scale down smoothly.
+    const double target = clampSetting(std::round(config.bwipMatrixPixelSize), 64, 2400);
+    const int longer = std::max(image->width(), image->height());
+    if (longer < target) {
+        const int factor = int(std::ceil(target / double(longer)));
+        EncoderOptions larger = *options;
+        for (const QStringView name : {u"scale"_s, u"scaleX"_s, u"scaleY"_s}) {
+            if (name == u"scale"_s || larger.contains(name)) {
+                const double value = optionNumber(larger, name).value_or(2);
+                larger.set(name.toString(), std::max(1.0, std::floor(value)) * factor);
+            }
+        }
+        if (Result<QImage> drawn = encodeBwippSymbol(larger))
+            return resizeMatrixImageSmooth(*drawn, config.bwipMatrixPixelSize);
+    }
+    return resizeMatrixImageSmooth(*image, config.bwipMatrixPixelSize);
 }
 
 Result<QByteArray> renderBarcodeSymbol(const QString& content, const SymbologyDef& symbology,
