@@ -31,6 +31,7 @@ CounterTiles::CounterTiles(const QStringList& captions, QWidget* parent) : QWidg
         column->addWidget(value);
         row->addWidget(tile, 1);
         m_values.append(value);
+        m_captions.append(captionLabel);
     }
 }
 
@@ -38,6 +39,18 @@ void CounterTiles::setValue(int tile, const QString& text)
 {
     if (QLabel* label = m_values.value(tile))
         label->setText(text);
+}
+
+void CounterTiles::setCaption(int tile, const QString& caption)
+{
+    if (QLabel* label = m_captions.value(tile))
+        label->setText(caption);
+}
+
+QString CounterTiles::caption(int tile) const
+{
+    const QLabel* label = m_captions.value(tile);
+    return label ? label->text() : QString();
 }
 
 QString CounterTiles::value(int tile) const

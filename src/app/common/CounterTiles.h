@@ -14,6 +14,9 @@ public:
     explicit CounterTiles(const QStringList& captions, QWidget* parent = nullptr);
 
     void setValue(int tile, const QString& text);
+    /// Renames one tile (a tile whose meaning follows a mode).
+    void setCaption(int tile, const QString& caption);
+    QString caption(int tile) const;
     QString value(int tile) const;
     int count() const { return static_cast<int>(m_values.size()); }
     /// The value label of one tile (for elided paths: set a tooltip on it).
@@ -21,6 +24,7 @@ public:
 
 private:
     QList<QLabel*> m_values;
+    QList<QLabel*> m_captions;
 };
 
 } // namespace mazhou::app

@@ -11,6 +11,8 @@ namespace mazhou::app {
 
 QString dialogFilterText(const FileFilter& filter)
 {
+    if (filter.name.isEmpty() && filter.extensions.isEmpty())
+        return {}; // no filter: every file
     QStringList patterns;
     for (const QString& extension : filter.extensions)
         patterns << u"*."_s + extension;

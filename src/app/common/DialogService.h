@@ -47,7 +47,7 @@ private:
     QString m_lastDirectory;
 };
 
-/// "图片文件 (*.png *.jpg …)" as a dialog filter text.
+/// "图片文件 (*.png *.jpg …)" as a dialog filter text; empty (every file) for an empty filter.
 QString dialogFilterText(const FileFilter& filter);
 
 } // namespace mazhou::app

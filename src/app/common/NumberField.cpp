@@ -78,7 +78,10 @@ void NumberField::typed(const QString& text)
 
 void NumberField::settle()
 {
-    const double settled = committedNumberValue(m_editor->text(), m_value, m_range.min, m_range.max);
+    const bool empty = m_editor->text().trimmed().isEmpty();
+    const double settled = empty && m_emptyValue
+        ? std::clamp(*m_emptyValue, m_range.min, m_range.max)
+        : committedNumberValue(m_editor->text(), m_value, m_range.min, m_range.max);
     announce(settled);
     showValue();
 }

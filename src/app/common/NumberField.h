@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,9 @@ public:
     /// Text being typed is replaced only when the field does not have the focus.
     void setValue(double value);
     double value() const { return m_value; }
+    /// Makes an empty entry settle on `value` (limited to the range) instead of
+    /// showing the current value again; nullopt restores that default.
+    void setEmptyValue(std::optional<double> value) { m_emptyValue = value; }
     Range range() const { return m_range; }
     QLineEdit* editor() const { return m_editor; }
     QLabel* unitLabel() const { return m_unit; }
@@ -52,6 +56,7 @@ private:
 
     Range m_range;
     double m_value = 0;
+    std::optional<double> m_emptyValue;
     QLineEdit* m_editor;
     QLabel* m_unit;
     QToolButton* m_up;

@@ -2,17 +2,60 @@
 
 #include "app/common/ViewContext.h"
 #include "app/views/ToolViewPage.h"
+#include "tools/TextCleaning.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
 
 namespace mazhou::app {
 
-/// The text tools view: cleaning and extraction of pasted text.
+class CounterTiles;
+class TextProcessor;
+
+/// The text tools view: cleaning and extraction of pasted text. The result follows
+/// every change of the input or an option; it is computed on a worker thread so
+/// that typing stays smooth on large texts.
 class TextToolsView : public ToolViewPage {
     Q_OBJECT
 public:
     explicit TextToolsView(ViewContext& context, QWidget* parent = nullptr);
 
+    TextProcessor* processor() const { return m_processor; }
+
 private:
+    void refresh();
+    void showOutput(const QString& output);
+    void inputEdited();
+    template <typename Change>
+    void editOptions(Change&& change);
+    void requestResult();
+    void copyResult();
+    void saveResult();
+
     ViewContext& m_context;
+    TextProcessor* m_processor;
+    CounterTiles* m_tiles;
+    QPushButton* m_cleanMode;
+    QPushButton* m_extractMode;
+    QWidget* m_cleanOptions;
+    QWidget* m_extractOptions;
+    QCheckBox* m_trim;
+    QCheckBox* m_removeEmpty;
+    QCheckBox* m_deduplicate;
+    QCheckBox* m_sort;
+    QLineEdit* m_find;
+    QLineEdit* m_replace;
+    QComboBox* m_extractKind;
+    QPlainTextEdit* m_input;
+    QPlainTextEdit* m_output;
+    QPushButton* m_copy;
+    QPushButton* m_save;
+    QString m_shownOutput;
 };
 
 } // namespace mazhou::app

@@ -4,6 +4,8 @@
 #include "decode/DecodeTypes.h"
 #include "host/HostTypes.h"
 #include "tools/ImageRun.h"
+#include "tools/ImageToolSettings.h"
+#include "tools/RenameRules.h"
 #include "tools/TextCleaning.h"
 
 #include <QByteArray>
@@ -69,6 +71,7 @@ struct ImageToolsState {
     int progress = 0;
     QList<tools::ImageToolResult> results;
     std::optional<Toast> notice;
+    tools::ImageToolSettings settings; // kept by the clear button; a run copies them when it starts
 };
 
 struct FileRenamerState {
@@ -76,12 +79,14 @@ struct FileRenamerState {
     bool renaming = false;
     QList<host::RenameResult> results; // of the last run
     std::optional<Toast> notice;
+    tools::RenameRules rules;          // kept by the clear button
 };
 
 struct TextToolsState {
     QString input;
-    tools::TextToolResult result; // the output and its counts
+    tools::TextToolResult result; // the output and its counts, for the input it was computed from
     std::optional<Toast> notice;
+    tools::TextToolOptions options; // kept by the clear button
 };
 
 /// All views' working data.

@@ -83,6 +83,29 @@ QString outputFileName(const QString& stem, const QString& suffix, OutputFormat 
     return stem + trimWhiteSpace(suffix) + u'.' + formatExtension(format);
 }
 
+Result<QImage> drawOutputCanvas(const QImage& source, QSize size, OutputFormat format, const WatermarkSettings& watermark)
+{
+    // The canvas: white under JPEG, transparent otherwise.
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull())
+        return fail(u"无法创建图片画布"_s);
+    canvas.fill(format == OutputFormat::Jpeg ? QColor(Qt::white) : QColor(Qt::transparent));
+
+    // The picture, smoothly scaled, then the watermark over it.
+    {
+        const QImage scaled = size == source.size()
+            ? source
+            : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (scaled.isNull())
+            return fail(u"无法创建图片画布"_s);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint(0, 0), size), scaled);
+    }
+    drawWatermark(canvas, watermark);
+    return canvas;
+}
+
 Result<ConvertedImage> convertImage(const host::ImageFileItem& item, const ImageToolSettings& settings)
 {
     // 1. Decode (with the pixel limit and the photo's orientation).
@@ -97,27 +120,13 @@ Result<ConvertedImage> convertImage(const host::ImageFileItem& item, const Image
     const QSize size = outputSize(source.size(), settings.maxWidth, settings.maxHeight);
     const OutputFormat format = resolveOutputFormat(settings.format, item.path);
 
-    // 3. The canvas: white under JPEG, transparent otherwise.
-    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
-    if (canvas.isNull())
-        return fail(u"无法创建图片画布"_s);
-    canvas.fill(format == OutputFormat::Jpeg ? QColor(Qt::white) : QColor(Qt::transparent));
-
-    // 4. The picture, smoothly scaled, then the watermark over it.
-    {
-        const QImage scaled = size == source.size()
-            ? source
-            : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (scaled.isNull())
-            return fail(u"无法创建图片画布"_s);
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(QPoint(0, 0), size), scaled);
-    }
-    drawWatermark(canvas, settings.watermark);
+    // 3. and 4. The canvas with the picture and the watermark.
+    Result<QImage> canvas = drawOutputCanvas(source, size, format, settings.watermark);
+    if (!canvas)
+        return fail(canvas.error());
 
     // 5. Encode.
-    Result<QByteArray> bytes = encodeImage(canvas, format, settings.quality);
+    Result<QByteArray> bytes = encodeImage(*canvas, format, settings.quality);
     if (!bytes)
         return fail(bytes.error());
     return ConvertedImage{outputFileName(item.filename, settings.suffix, format), std::move(*bytes),

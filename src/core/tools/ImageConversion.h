@@ -5,6 +5,7 @@
 #include "tools/ImageToolSettings.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -30,6 +31,11 @@ OutputFormat resolveOutputFormat(ImageFormatChoice choice, const QString& source
 
 /// `stem` + `suffix` trimmed of white space + "." + the format's extension.
 QString outputFileName(const QString& stem, const QString& suffix, OutputFormat format);
+
+/// The picture of an output before encoding: `source` smoothly scaled to `size`
+/// on white (JPEG) or transparency (PNG, WebP), with the watermark over it.
+/// Fails with "无法创建图片画布".
+Result<QImage> drawOutputCanvas(const QImage& source, QSize size, OutputFormat format, const WatermarkSettings& watermark);
 
 /// Decodes `item.bytes`, scales it down, puts white under JPEG (PNG and WebP keep
 /// transparency), stamps the watermark and encodes it at the quality (1–100, for
