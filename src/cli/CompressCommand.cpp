@@ -186,8 +186,9 @@ int runCompress(const QStringList& arguments)
     const ImageRunTotals totals = imageRunTotals(outcome.results);
     const QString summary = outcome.notice->title + u": "_s + outcome.notice->text
                           + u" (%1 / %2)"_s.arg(totals.succeeded).arg(outcome.results.size());
-    if (outcome.notice->tone == NoticeTone::Error)
-        return failWith(summary);
+    if (outcome.notice->tone == NoticeTone::Error) {
+        return failWith(summary + (outcome.wouldOverwriteSource ? u"\n确需覆盖原图时请加 --overwrite。"_s : QString()));
+    }
     printOut(summary + u'\n');
     return outcome.notice->tone == NoticeTone::Success ? 0 : 1;
 }

@@ -164,8 +164,9 @@ ImageRunOutcome processImages(const QStringList& paths, const QString& outputDir
     if (!settings.overwriteSources) {
         if (const auto clash = outputOverSource(outcome.results, outputDir, names)) {
             outcome.notice = ToolNotice{NoticeTone::Error, u"图片处理失败"_s,
-                                        u"输出文件 %1 会覆盖源文件，未写入任何文件。请换一个保存目录或文件后缀，确需覆盖原图时明确选择覆盖（--overwrite）。"_s
+                                        u"输出文件 %1 会覆盖源文件，未写入任何文件。请换一个保存目录或文件后缀。"_s
                                             .arg(host::displayPath(clash->second))};
+            outcome.wouldOverwriteSource = true;
             return outcome;
         }
     }

@@ -234,3 +234,26 @@ TEST(ToolBadges, FollowTheViewState)
         EXPECT_EQ(badge.text, QString::fromUtf8(cases[i].text)) << "row " << i;
     }
 }
+
+TEST_F(ImageRunTest, NeverWritesOverASourceUnlessAsked)
+{
+    const QByteArray original = encoded({8, 8}, Qt::red, "png");
+    const QString path = source(u"same.png"_s, original);
+    ImageToolSettings settings;
+    settings.format = ImageFormatChoice::Keep;
+    settings.suffix = QString();
+    settings.maxWidth = 4; // the output differs from the source
+    const QString folder = QFileInfo(path).absolutePath();
+
+    const ImageRunOutcome refused = processImages({path}, folder, settings);
+    ASSERT_TRUE(refused.notice.has_value());
+    EXPECT_EQ(refused.notice->tone, NoticeTone::Error);
+    EXPECT_TRUE(refused.wouldOverwriteSource);
+    EXPECT_TRUE(refused.notice->text.contains(u"会覆盖源文件"_s)) << refused.notice->text.toStdString();
+    EXPECT_EQ(mazhou::test::readFileBytes(path), original);
+
+    settings.overwriteSources = true;
+    const ImageRunOutcome replaced = processImages({path}, folder, settings);
+    EXPECT_EQ(replaced.notice->tone, NoticeTone::Success);
+    EXPECT_EQ(QImage(path).width(), 4);
+}
