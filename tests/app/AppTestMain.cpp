@@ -1,6 +1,7 @@
 // Test entry for the widget tests: a QApplication on the offscreen platform with
 // the program's theme, so the real windows are built and driven.
 #include "app/common/Theme.h"
+#include "decode/DecodeWorker.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,6 +10,10 @@
 
 int main(int argc, char** argv)
 {
+    // The decoder starts this program again as its helper process.
+    if (mazhou::decode::isDecodeWorkerInvocation(argc, argv))
+        return mazhou::decode::runDecodeWorker(argc, argv);
+
     const QString runtime = QDir::tempPath() + u"/mazhou-test-runtime"_qs;
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -141,7 +141,8 @@ void AppState::handleDragEvent(DragKind kind, const QStringList& paths)
     setDropHighlight(route.highlight);
     if (!route.target)
         return;
-    if (*route.target == ViewId::FileDecoder && !m_views.fileDecoder.run.decoding)
+    // Also during a run: the running decode goes on with the list it started with.
+    if (*route.target == ViewId::FileDecoder)
         changeView(ViewId::FileDecoder, [&](ViewStates& views) { useDecodePaths(views.fileDecoder, route.paths, true); });
     Q_EMIT pathsDropped(*route.target, route.paths);
 }

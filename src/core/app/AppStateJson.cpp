@@ -127,7 +127,7 @@ OrderedJson viewsJson(const ViewStates& views)
     OrderedJson decoder = OrderedJson::object();
     decoder.insert(u"directory"_s, views.decoder.directory);
     decoder.insert(u"includeSubdirectories"_s, views.decoder.includeSubdirectories);
-    decoder.insert(u"target"_s, records::decodeTargetId(views.decoder.target));
+    decoder.insert(u"target"_s, records::decodeTargetId(views.fileDecoder.target));
     decoder.insert(u"run"_s, decodeRunJson(views.decoder.run));
     decoder.insert(u"notice"_s, noticeJson(views.decoder.notice));
     json.insert(u"decoder"_s, std::move(decoder));

@@ -40,6 +40,7 @@ struct DecodeRunState {
 
 struct FileDecoderState {
     QStringList files; // chosen image paths
+    /// The decode target of both decoder views: one value, changed from either page.
     decode::DecodeTarget target = decode::DecodeTarget::All;
     DecodeRunState run;
     std::optional<Toast> notice;
@@ -59,8 +60,7 @@ struct BatchGeneratorState {
 struct BatchDecoderState {
     QString directory;
     bool includeSubdirectories = false;
-    decode::DecodeTarget target = decode::DecodeTarget::All;
-    DecodeRunState run;
+    DecodeRunState run; // the target is the file decoder's (shared by both views)
     std::optional<Toast> notice;
 };
 

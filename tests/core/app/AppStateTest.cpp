@@ -207,6 +207,11 @@ TEST(AppState, DropsSelectImagesOnTheFileDecoderAndAreIgnoredElsewhere)
     state.handleDragEvent(DragKind::Drop, {dir.filePath(u"in/notes.txt"_s)});
     EXPECT_TRUE(state.views().fileDecoder.files.isEmpty());
     EXPECT_EQ(state.notice(ViewId::FileDecoder)->title, u"没有可解码的图片"_s);
+
+    // A drop during a run is taken too: the running decode goes on with its own list.
+    state.changeView(ViewId::FileDecoder, [](ViewStates& views) { views.fileDecoder.run.decoding = true; });
+    state.handleDragEvent(DragKind::Drop, {dir.filePath(u"in/a.png"_s)});
+    EXPECT_EQ(state.views().fileDecoder.files, QStringList{dir.filePath(u"in/a.png"_s)});
 }
 
 TEST(AppState, InspectionJsonShowsTheStateWithShortenedImages)

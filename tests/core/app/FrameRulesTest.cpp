@@ -162,7 +162,6 @@ TEST(ClearButtonRules, ClearsTheWorkingDataAndKeepsWhatTheTableKeeps)
     states.generator.badge = batchIdleBadge(12);
     states.decoder.directory = u"/photos"_s;
     states.decoder.includeSubdirectories = true;
-    states.decoder.target = mazhou::decode::DecodeTarget::Barcode;
     states.decoder.run = {false, 100, {failedRow()}};
     states.imageTools = {{u"/a.png"_s}, u"/out"_s, false, 100, {imageDone()}, Toast{}};
     states.fileRenamer = {{u"/a.txt"_s}, false, {renameFailed()}, Toast{}};
@@ -193,7 +192,6 @@ TEST(ClearButtonRules, ClearsTheWorkingDataAndKeepsWhatTheTableKeeps)
     EXPECT_TRUE(states.decoder.run.results.isEmpty());
     EXPECT_EQ(states.decoder.directory, u"/photos"_s);
     EXPECT_TRUE(states.decoder.includeSubdirectories);
-    EXPECT_EQ(states.decoder.target, mazhou::decode::DecodeTarget::Barcode);
 
     EXPECT_TRUE(states.imageTools.files.isEmpty());
     EXPECT_TRUE(states.imageTools.results.isEmpty());
