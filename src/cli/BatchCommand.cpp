@@ -11,8 +11,18 @@
 #include "workbook/ProgramWorkbooks.h"
 #include "workbook/WorkbookReader.h"
 
+#include "host/FsPath.h"
+
 #include <QFile>
 #include <QThread>
+#include <cstdio>
+#ifdef Q_OS_WIN
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +42,9 @@ QString usageText()
            "  --jobs N           渲染线程数（默认为处理器核数）\n"
            "  --dry-run          只列出各行（行号、编号、内容、校验结果，以制表符分隔；内容中的\n"
            "                     \\、制表符和换行写作 \\\\、\\t、\\n），不生成图片\n\n"
-           "结果写在标准输出，进度写在标准错误；生成失败时退出码为 1。\n"_s;
+           "结果写在标准输出；进度、失败行（行号、编号、原因）和错误写在标准错误。\n"
+           "退出码: 0 全部生成；1 失败（读不了工作簿、保存出错、一个 PNG 也没生成等）；\n"
+           "        2 用法错误；3 部分行生成失败（其余已生成，失败明细可用 --failures 导出）。\n"_s;
 }
 
 struct BatchOptions {
@@ -106,28 +118,62 @@ QString escapedField(const QString& text)
     return escaped;
 }
 
-/// "\r[##########··········]  50%  5/10" on standard error.
-void showProgress(int percent, qsizetype done, qsizetype total)
-{
-    constexpr int width = 30;
-    const int filled = percent * width / 100;
-    printErr(u"\r["_s + QString(filled, u'#') + QString(width - filled, u'.') + u"] "_s
-             + QString::number(percent).rightJustified(3) + u"%  "_s + QString::number(done) + u'/' + QString::number(total)
-             + (done == total ? u"\n"_s : QString()));
-}
+/// Progress on standard error: on a terminal one live line "\r[#####·····]  50%  5/10", else a
+/// whole line every tenth. `close` ends a live line, so that nothing is printed onto the bar.
+class ProgressBar {
+public:
+    ProgressBar() : m_live(isatty(fileno(stderr)) != 0) {}
+
+    void show(int percent, qsizetype done, qsizetype total)
+    {
+        constexpr int width = 30;
+        const QString counts = QString::number(percent).rightJustified(3) + u"%  "_s + QString::number(done) + u'/'
+                               + QString::number(total);
+        if (m_live) {
+            if (percent == m_shown && done != total)
+                return;
+            const int filled = percent * width / 100;
+            printErr(u"\r["_s + QString(filled, u'#') + QString(width - filled, u'.') + u"] "_s + counts);
+            m_open = true;
+        } else if (percent / 10 > m_shown / 10 || (done == total && percent != m_shown)) {
+            printErr(u"生成中 "_s + counts + u'\n');
+        } else {
+            return;
+        }
+        m_shown = percent;
+    }
+
+    void close()
+    {
+        if (m_open)
+            printErr(u"\n"_s);
+        m_open = false;
+    }
+
+private:
+    bool m_live;
+    bool m_open = false;
+    int m_shown = -1;
+};
 
 int runBatch(const QStringList& arguments)
 {
-    if (arguments.isEmpty() || arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s)) {
+    if (arguments.isEmpty()) {
+        printErr(usageText());
+        return 2;
+    }
+    if (arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s)) {
         printOut(usageText());
-        return arguments.isEmpty() ? 2 : 0;
+        return 0;
     }
     const Result<BatchOptions> parsed = parseOptions(arguments);
-    if (!parsed)
-        return failWith(parsed.error() + u"\n\n"_s + usageText());
+    if (!parsed) {
+        printErr(parsed.error() + u"\n\n"_s + usageText());
+        return 2;
+    }
     const BatchOptions& options = *parsed;
 
-    const Result<config::GeneratorConfig> settings = loadGeneratorConfig(options.config.configFile, options.config.overrides);
+    const Result<config::GeneratorConfig> settings = loadGeneratorConfig(options.config);
     if (!settings)
         return failWith(settings.error());
     const QString typeId = options.type.isEmpty() ? settings->selectedSymbologyId : options.type;
@@ -138,9 +184,10 @@ int runBatch(const QStringList& arguments)
     // The file and its sheet are let go once the rows are taken: only the rows stay for the run.
     QList<batch::BatchRow> rows;
     {
-        QFile file(options.workbook);
-        if (!file.open(QIODevice::ReadOnly))
-            return failWith(u"读取失败: 无法读取文件 "_s + options.workbook + u"（"_s + file.errorString() + u"）"_s);
+        QFile file;
+        QString openError;
+        if (!host::openForReading(file, options.workbook, openError))
+            return failWith(u"读取失败: 无法读取文件 "_s + options.workbook + u"（"_s + openError + u"）"_s);
         const Result<QList<QStringList>> sheet = workbook::readWorkbookRows(file.readAll());
         if (!sheet)
             return failWith(u"读取失败: "_s + sheet.error());
@@ -164,20 +211,29 @@ int runBatch(const QStringList& arguments)
 
     batch::BatchRun run(rows, symbology, *settings, outputDir);
     run.setJobs(options.jobs > 0 ? options.jobs : QThread::idealThreadCount());
-    int shownPercent = -1;
+    ProgressBar progress;
     const batch::BatchOutcome outcome = run.run([&](int percent, qsizetype done, qsizetype total) {
-        if (percent != shownPercent || done == total) {
-            shownPercent = percent;
-            showProgress(percent, done, total);
-        }
+        progress.show(percent, done, total);
     });
+    progress.close();
 
     int exitCode = 0;
+    if (!outcome.failures.isEmpty()) {
+        // Every failed row on standard error, then where the details go.
+        QString lines = u"失败的行（共 %1 条）:\n"_s.arg(outcome.failures.size());
+        for (const batch::BatchFailure& failure : outcome.failures)
+            lines += u"  第 %1 行\t%2\t%3\n"_s.arg(failure.sourceRow).arg(escapedField(failure.id), escapedField(failure.reason));
+        if (options.failuresFile.isEmpty())
+            lines += u"失败明细可用 --failures FILE.xlsx 导出为工作簿\n"_s;
+        printErr(lines);
+    }
     if (outcome.failed()) {
         printErr(outcome.title + u"："_s + outcome.text + u'\n');
         exitCode = 1;
     } else {
         printOut(outcome.title + u"："_s + outcome.text + u'\n');
+        if (!outcome.failures.isEmpty())
+            exitCode = 3;
     }
 
     if (!options.failuresFile.isEmpty() && !outcome.failures.isEmpty()) {

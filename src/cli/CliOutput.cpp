@@ -1,5 +1,7 @@
 #include "cli/CliOutput.h"
 
+#include "host/FsPath.h"
+
 #include <cstdio>
 #include <QFile>
 
@@ -7,14 +9,14 @@ namespace mazhou::cli {
 
 void printOut(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = host::displayPath(text).toUtf8(); // undecodable path bytes as U+FFFD
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
     std::fflush(stdout);
 }
 
 void printErr(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = host::displayPath(text).toUtf8(); // undecodable path bytes as U+FFFD
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);
 }

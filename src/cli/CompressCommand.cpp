@@ -42,7 +42,10 @@ const QString kCompressUsage = uR"(用法: mazhou compress [选项] -o 目录 �
   --opacity N                   透明度 0–100（默认 60）
   --color #rrggbb               颜色（默认 #ffffff）
   --padding N                   边距 0–400 px（默认 28）
+  --overwrite                   允许输出文件覆盖同名的源文件（默认拒绝，不写入任何文件）
   -o, --output DIR              保存目录
+进度写在标准错误上；每行的输出文件是实际写入的路径，状态是该图片的真实结果。
+退出码: 0 全部完成；1 有图片失败或无法处理；2 参数错误。
 )"_s;
 
 const QStringList kFormats {u"keep"_s, u"jpeg"_s, u"png"_s, u"webp"_s};
@@ -77,6 +80,7 @@ std::optional<ImageToolSettings> readSettings(const QCommandLineParser& parser)
     }
     if (parser.isSet(u"suffix"_s))
         settings.suffix = parser.value(u"suffix"_s);
+    settings.overwriteSources = parser.isSet(u"overwrite"_s);
 
     WatermarkSettings& watermark = settings.watermark;
     watermark.enabled = parser.isSet(u"watermark"_s);
@@ -112,7 +116,7 @@ QString resultLine(const ImageToolResult& result)
     const bool failed = result.error.has_value();
     const QStringList columns {
         result.path,
-        failed ? u"-"_s : result.savedPath.value_or(result.outputName),
+        failed || !result.savedPath ? u"-"_s : *result.savedPath,
         formatBytes(double(result.originalBytes)),
         result.outputBytes.value_or(0) > 0 ? formatBytes(double(*result.outputBytes)) : u"-"_s,
         result.width && result.height ? u"%1x%2"_s.arg(*result.width).arg(*result.height) : u"-"_s,
@@ -137,6 +141,7 @@ int runCompress(const QStringList& arguments)
         {u"opacity"_s, u"opacity"_s, u"n"_s},
         {u"color"_s, u"colour"_s, u"#rrggbb"_s},
         {u"padding"_s, u"padding"_s, u"n"_s},
+        {u"overwrite"_s, u"overwrite sources"_s},
         {{u"o"_s, u"output"_s}, u"output directory"_s, u"dir"_s},
         {u"help"_s, u"help"_s},
     });
@@ -156,15 +161,21 @@ int runCompress(const QStringList& arguments)
         return failWith(selection.notice.title + u": "_s + selection.notice.text);
     const QStringList& paths = *selection.paths;
 
-    // The percentage runs on a terminal only, so that logs stay clean.
-    const bool showProgress = isatty(fileno(stderr)) != 0;
+    // Progress on standard error: one live line on a terminal, else a line every tenth.
+    const bool live = isatty(fileno(stderr)) != 0;
+    int lastTenth = 0;
+    const qsizetype total = paths.size();
     const ImageRunOutcome outcome = processImages(paths, parser.value(u"o"_s), *settings,
-        [showProgress](int percent, const QList<ImageToolResult>&) {
-            if (showProgress)
-                printErr(u"\r%1%"_s.arg(percent));
+        [live, total, &lastTenth](int percent, const QList<ImageToolResult>& results) {
+            if (live) {
+                printErr(u"\r处理中 %1%"_s.arg(percent));
+            } else if (percent / 10 > lastTenth) {
+                lastTenth = percent / 10;
+                printErr(u"处理中 %1/%2 (%3%)\n"_s.arg(results.size()).arg(total).arg(percent));
+            }
         });
-    if (showProgress)
-        printErr(u"\r     \r"_s);
+    if (live)
+        printErr(u"\r            \r"_s);
 
     QString lines;
     for (const ImageToolResult& result : outcome.results)
@@ -175,8 +186,9 @@ int runCompress(const QStringList& arguments)
     const ImageRunTotals totals = imageRunTotals(outcome.results);
     const QString summary = outcome.notice->title + u": "_s + outcome.notice->text
                           + u" (%1 / %2)"_s.arg(totals.succeeded).arg(outcome.results.size());
-    if (outcome.notice->tone == NoticeTone::Error)
-        return failWith(summary);
+    if (outcome.notice->tone == NoticeTone::Error) {
+        return failWith(summary + (outcome.wouldOverwriteSource ? u"\n确需覆盖原图时请加 --overwrite。"_s : QString()));
+    }
     printOut(summary + u'\n');
     return outcome.notice->tone == NoticeTone::Success ? 0 : 1;
 }

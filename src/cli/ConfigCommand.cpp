@@ -3,6 +3,7 @@
 // the settings kept in the store (the defaults when there are none).
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
+#include "cli/ConfigOptions.h"
 #include "config/ConfigFile.h"
 #include "config/GeneratorConfigJson.h"
 #include "store/KeyValueStore.h"
@@ -32,31 +33,15 @@ Result<config::GeneratorConfig> settingsFromFile(const QString& path)
     return config::readConfigFileText(file.readAll(), config::defaultGeneratorConfig());
 }
 
-/// The stored settings, read without changing the store.
-config::GeneratorConfig storedSettings()
-{
-    const QString path = store::KeyValueStore::defaultDatabasePath();
-    if (!QFileInfo(path).isFile())
-        return config::defaultGeneratorConfig();
-    Result<std::unique_ptr<store::KeyValueStore>> opened =
-        store::KeyValueStore::open(path, store::KeyValueStore::Access::ReadOnly);
-    if (!opened) {
-        printErr(opened.error() + u"；显示默认设置\n"_s);
-        return config::defaultGeneratorConfig();
-    }
-    const Result<std::optional<config::GeneratorConfig>> stored = store::readStoredConfig(**opened);
-    if (!stored) {
-        printErr(u"已保存的设置无效（"_s + stored.error() + u"），程序启动时将改用默认设置\n"_s);
-        return config::defaultGeneratorConfig();
-    }
-    return stored->value_or(config::defaultGeneratorConfig());
-}
-
 int runConfig(const QStringList& arguments)
 {
-    if (arguments.isEmpty() || arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s)) {
+    if (arguments.isEmpty()) {
+        printErr(usageText());
+        return 2;
+    }
+    if (arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s)) {
         printOut(usageText());
-        return arguments.isEmpty() ? 2 : 0;
+        return 0;
     }
     if (arguments.first() != u"show"_s || arguments.size() > 2)
         return failWith(u"未知的 config 用法\n\n"_s + usageText());
@@ -68,7 +53,7 @@ int runConfig(const QStringList& arguments)
             return failWith(u"配置导入失败: "_s + fromFile.error());
         settings = *fromFile;
     } else {
-        settings = storedSettings();
+        settings = storedGeneratorConfig();
     }
     printOut(QString::fromUtf8(config::generatorConfigToJson(settings).toJson(config::OrderedJson::Layout::Indented)) + u'\n');
     return 0;

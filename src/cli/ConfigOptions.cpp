@@ -4,6 +4,9 @@
 #include "config/ConfigFile.h"
 #include "config/GeneratorConfigJson.h"
 #include "config/GeneratorConfigKeys.h"
+#include "host/FsPath.h"
+#include "store/KeyValueStore.h"
+#include "store/SettingsStore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -88,9 +91,13 @@ Status applyConfigOverride(config::GeneratorConfig& config, const QString& assig
     if (!value)
         return fail(value.error());
 
-    const Result<config::GeneratorConfig> next = config::normalizeGeneratorConfig(QJsonObject{{name, *value}}, config);
+    Result<config::GeneratorConfig> next = config::normalizeGeneratorConfig(QJsonObject{{name, *value}}, config);
     if (!next)
         return fail(next.error());
+    // The text colour follows the bar colour only for a whole file that has none; a single
+    // override changes its own key and nothing else.
+    if (name != u"bwipTextColor"_s)
+        next->bwipTextColor = config.bwipTextColor;
     const QJsonValue taken = config::configValue(*next, *key);
     if (taken != *value) {
         if (key->rule != config::ValueRule::Number)
@@ -101,19 +108,45 @@ Status applyConfigOverride(config::GeneratorConfig& config, const QString& assig
     return {};
 }
 
+config::GeneratorConfig storedGeneratorConfig()
+{
+    const QString path = store::KeyValueStore::defaultDatabasePath();
+    if (!QFileInfo(path).isFile())
+        return config::defaultGeneratorConfig();
+    Result<std::unique_ptr<store::KeyValueStore>> opened =
+        store::KeyValueStore::open(path, store::KeyValueStore::Access::ReadOnly);
+    if (!opened) {
+        printErr(opened.error() + u"；改用默认设置\n"_s);
+        return config::defaultGeneratorConfig();
+    }
+    const Result<std::optional<config::GeneratorConfig>> stored = store::readStoredConfig(**opened);
+    if (!stored) {
+        printErr(u"已保存的设置无效（"_s + stored.error() + u"），改用默认设置\n"_s);
+        return config::defaultGeneratorConfig();
+    }
+    return stored->value_or(config::defaultGeneratorConfig());
+}
+
 Result<config::GeneratorConfig> loadGeneratorConfig(const QString& configFile, const QStringList& overrides)
 {
-    config::GeneratorConfig config = config::defaultGeneratorConfig();
-    if (!configFile.isEmpty()) {
-        QFile file(configFile);
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(u"无法读取配置文件 "_s + configFile + u": "_s + file.errorString());
-        const Result<config::GeneratorConfig> loaded = config::readConfigFileText(file.readAll(), config);
+    return loadGeneratorConfig(ConfigOptions{configFile, overrides, true});
+}
+
+Result<config::GeneratorConfig> loadGeneratorConfig(const ConfigOptions& options)
+{
+    config::GeneratorConfig config = options.defaults ? config::defaultGeneratorConfig() : storedGeneratorConfig();
+    if (!options.configFile.isEmpty()) {
+        QFile file;
+        QString openError;
+        if (!host::openForReading(file, options.configFile, openError))
+            return fail(u"无法读取配置文件 "_s + options.configFile + u": "_s + openError);
+        // A file replaces the stored settings whole: it is completed from the defaults.
+        const Result<config::GeneratorConfig> loaded = config::readConfigFileText(file.readAll(), config::defaultGeneratorConfig());
         if (!loaded)
             return fail(loaded.error());
         config = *loaded;
     }
-    for (const QString& assignment : overrides) {
+    for (const QString& assignment : options.overrides) {
         if (const Status applied = applyConfigOverride(config, assignment); !applied)
             return fail(applied.error());
     }
@@ -123,6 +156,11 @@ Result<config::GeneratorConfig> loadGeneratorConfig(const QString& configFile, c
 Result<bool> takeConfigOption(const QStringList& arguments, qsizetype& index, ConfigOptions& options)
 {
     const QString& option = arguments[index];
+    if (option == u"--defaults"_s) {
+        options.defaults = true;
+        ++index;
+        return true;
+    }
     if (option != u"--config"_s && option != u"--set"_s)
         return false;
     if (index + 1 >= arguments.size())
@@ -137,8 +175,11 @@ Result<bool> takeConfigOption(const QStringList& arguments, qsizetype& index, Co
 
 QString configOptionsHelp()
 {
-    return u"  --config FILE      导出的配置文件 (JSON), 先于 --set 应用\n"
-           "  --set KEY=VALUE    覆盖一项设置, 按该项的类型读取, 可重复 (例如 --set size=600);\n"
+    return u"  设置从已保存的设置开始（与桌面程序相同，mazhou config show 显示的就是它们；\n"
+           "  数据目录可由 MAZHOU_DATA_DIR 指定），没有时为默认设置。\n"
+           "  --defaults         从默认设置开始，不读取已保存的设置\n"
+           "  --config FILE      导出的配置文件 (JSON)，整体取代已保存的设置，先于 --set 应用\n"
+           "  --set KEY=VALUE    覆盖一项设置（只改这一项）, 按该项的类型读取, 可重复 (例如 --set size=600);\n"
            "                     qrLogoDataUrl / qrBackgroundDataUrl 可写 @图片路径\n"_s;
 }
 

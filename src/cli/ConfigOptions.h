@@ -16,18 +16,27 @@ namespace mazhou::cli {
 /// "设置项 KEY 需要数字: …", "设置项 KEY 的值无效: …", "请选择 PNG、JPG 或 WebP 图片", "文件读取失败: …".
 Status applyConfigOverride(config::GeneratorConfig& config, const QString& assignment);
 
-/// The defaults, then the settings file when `configFile` is not empty (as an import reads it),
-/// then each override in order. Messages: "无法读取配置文件 FILE: …", the import's own message,
-/// and those of applyConfigOverride.
-Result<config::GeneratorConfig> loadGeneratorConfig(const QString& configFile, const QStringList& overrides);
-
 /// The settings options of a command line, in the order given.
 struct ConfigOptions {
     QString configFile;
     QStringList overrides;
+    bool defaults = false; // --defaults: start from the defaults, not the stored settings
 };
 
-/// Takes "--config FILE" or "--set KEY=VALUE" at `arguments[index]`, moving `index` past it.
+/// The settings kept in the store (those of the desktop program, read without changing the
+/// store); the defaults when there are none or they cannot be read (told on standard error).
+config::GeneratorConfig storedGeneratorConfig();
+
+/// The stored settings (the defaults with `defaults`), replaced whole by the settings file when
+/// `configFile` is not empty (as an import reads it, completed from the defaults), then each
+/// override in order. Messages: "无法读取配置文件 FILE: …", the import's own message, and those
+/// of applyConfigOverride.
+Result<config::GeneratorConfig> loadGeneratorConfig(const ConfigOptions& options);
+
+/// loadGeneratorConfig from the defaults (never the store).
+Result<config::GeneratorConfig> loadGeneratorConfig(const QString& configFile, const QStringList& overrides);
+
+/// Takes "--defaults", "--config FILE" or "--set KEY=VALUE" at `arguments[index]`, moving `index` past it.
 /// Returns false (and leaves `index`) for any other argument. Fails when the value is missing.
 Result<bool> takeConfigOption(const QStringList& arguments, qsizetype& index, ConfigOptions& options);
 

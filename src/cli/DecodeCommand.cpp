@@ -9,6 +9,9 @@
 #include "host/WholeFileCommands.h"
 #include "workbook/ProgramWorkbooks.h"
 
+#include "host/FileNames.h"
+#include "host/FsPath.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,7 +46,9 @@ const QString kUsage = uR"(用法: mazhou decode [选项] 路径...
 
 默认输出每个结果一行，以制表符分隔：路径、类型、内容；未识别的图片类型为空，第三列是原因。
 内容中的反斜杠、制表符和换行写作 \\、\t、\n、\r。
-结果按路径排序；每张图片都有至少一行。所有图片处理完毕即返回 0。
+结果按路径排序；每张图片都有至少一行（读不了或未识别的图片也是一行）。
+退出码: 0 所有给出的路径都已处理；1 有路径不存在或不是图片、没有找到任何图片，或出错
+（其余图片照常处理）；2 用法错误。
 )"_s;
 
 struct Options {
@@ -155,15 +160,23 @@ private:
 };
 
 // The given paths that name neither a directory nor an image file: told, then skipped.
-void warnAboutSkippedPaths(const QStringList& paths)
+// Returns how many there were.
+qsizetype warnAboutSkippedPaths(const QStringList& paths)
 {
+    qsizetype skipped = 0;
     for (const QString& path : paths) {
-        const QFileInfo info(path);
-        if (!info.exists())
+        std::error_code error;
+        const auto status = std::filesystem::status(host::toFsPath(path), error);
+        if (!std::filesystem::exists(status)) {
             printErr(u"跳过: %1 不存在\n"_s.arg(path));
-        else if (info.isFile() && !host::resolveImagePaths({path}, false).value_or(QStringList()).size())
+            ++skipped;
+        } else if (std::filesystem::is_regular_file(status)
+                   && !host::resolveImagePaths({path}, false).value_or(QStringList()).size()) {
             printErr(u"跳过: %1 不是图片文件\n"_s.arg(path));
+            ++skipped;
+        }
     }
+    return skipped;
 }
 
 int runDecode(const QStringList& arguments)
@@ -178,7 +191,7 @@ int runDecode(const QStringList& arguments)
         return 2;
     }
     const Options& options = *parsed;
-    warnAboutSkippedPaths(options.paths);
+    const qsizetype skipped = warnAboutSkippedPaths(options.paths);
     const Result<QStringList> paths = host::resolveImagePaths(options.paths, options.recursive);
     if (!paths)
         return failWith(paths.error());
@@ -216,7 +229,7 @@ int runDecode(const QStringList& arguments)
             if (!flush())
                 break;
             progress.imageDone();
-            rows.append({QFileInfo(path).completeBaseName(), path, {}, {}, item.error()});
+            rows.append({host::fileStemOf(path), path, {}, {}, item.error()});
         }
         if (!flush()) {
             progress.finish();
@@ -246,7 +259,8 @@ int runDecode(const QStringList& arguments)
             return failWith(u"导出失败: "_s + written.error());
         printErr(u"解码结果已导出: "_s + options.workbook + u'\n');
     }
-    return 0;
+    // Every image was handled; a path that was missing or no image (or nothing to read) is a failure.
+    return skipped > 0 || paths->isEmpty() ? 1 : 0;
 }
 
 const bool registered = registerCommand({u"decode"_s, u"读取图片中的条码和二维码: decode [--target …] 路径..."_s, runDecode});

@@ -3,6 +3,8 @@
 // settings file, then single-key overrides, and the content trimmed.
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
+#include "host/FsPath.h"
+#include "host/WholeFileCommands.h"
 #include "cli/ConfigOptions.h"
 
 #include "batch/BatchRow.h"
@@ -20,19 +22,16 @@ namespace {
 
 QString usageText()
 {
-    return u"用法: mazhou generate [--type ID] [--config FILE] [--set KEY=VALUE]... -o OUT.png CONTENT\n"
-           "  --type ID         码制 (默认取设置中的 selectedSymbologyId, 即 qrcode)\n"
-           "  --config FILE     导出的配置文件 (JSON), 先于 --set 应用\n"
-           "  --set KEY=VALUE   覆盖一项设置, 按该项的类型读取 (例如 --set qrModuleShape=circle --set size=600);\n"
-           "                    qrLogoDataUrl / qrBackgroundDataUrl 可写 @图片路径\n"
-           "  -o OUT.png        输出 PNG 文件\n"
-           "  CONTENT           要编码的内容 (去掉首尾空白后使用)\n"_s;
+    return u"用法: mazhou generate [--type ID] [--defaults] [--config FILE] [--set KEY=VALUE]... -o OUT.png CONTENT\n"
+           "  --type ID          码制 (默认取设置中的 selectedSymbologyId)\n"_s
+         + configOptionsHelp()
+         + u"  -o OUT.png         输出 PNG 文件\n"
+           "  CONTENT            要编码的内容 (去掉首尾空白后使用)\n"_s;
 }
 
 struct GenerateRequest {
     QString typeId;
-    QString configFile;
-    QStringList overrides;
+    ConfigOptions config;
     QString output;
     QString content;
     bool help = false;
@@ -61,14 +60,12 @@ Result<GenerateRequest> parseArguments(const QStringList& arguments)
             value = valueOf(argument);
             if (value)
                 request.typeId = *value;
-        } else if (!optionsEnded && argument == u"--config"_s) {
-            value = valueOf(argument);
-            if (value)
-                request.configFile = *value;
-        } else if (!optionsEnded && argument == u"--set"_s) {
-            value = valueOf(argument);
-            if (value)
-                request.overrides << *value;
+        } else if (!optionsEnded && (argument == u"--config"_s || argument == u"--set"_s || argument == u"--defaults"_s)) {
+            const Result<bool> took = takeConfigOption(arguments, i, request.config);
+            if (!took)
+                return fail(took.error());
+            --i; // the loop moves on by one
+            continue;
         } else if (!optionsEnded && (argument == u"-o"_s || argument == u"--output"_s)) {
             value = valueOf(argument);
             if (value)
@@ -94,9 +91,14 @@ Result<GenerateRequest> parseArguments(const QStringList& arguments)
 
 Status writeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(u"无法写入文件 "_s + path + u": "_s + file.errorString());
+    // Through the host's writer, which keeps a path's own bytes (names that are not UTF-8);
+    // a missing folder is not made here.
+    const std::filesystem::path parent = host::toFsPath(path).parent_path();
+    std::error_code error;
+    if (!parent.empty() && !std::filesystem::is_directory(parent, error))
+        return fail(u"无法写入文件 "_s + path + u": "_s + host::systemText(std::make_error_code(std::errc::no_such_file_or_directory)));
+    if (const Status written = host::writeBinaryFile(path, bytes); !written)
+        return fail(u"无法写入文件 "_s + path + u": "_s + written.error());
     return {};
 }
 
@@ -110,8 +112,8 @@ int runGenerate(const QStringList& arguments)
         return 0;
     }
 
-    // Defaults, then the settings file, then the overrides.
-    const Result<config::GeneratorConfig> loaded = loadGeneratorConfig(request->configFile, request->overrides);
+    // The stored settings (or the defaults, or the settings file), then the overrides.
+    const Result<config::GeneratorConfig> loaded = loadGeneratorConfig(request->config);
     if (!loaded)
         return failWith(loaded.error());
     const config::GeneratorConfig& config = *loaded;

@@ -4,6 +4,7 @@
 #include "cli/CliOutput.h"
 
 #include "host/CommandBridge.h"
+#include "host/HostJson.h"
 
 #include <QJsonDocument>
 #include <QJsonArray>
@@ -15,12 +16,29 @@ namespace mazhou::cli {
 
 namespace {
 
+/// The usage with every command and its argument record.
+QString usageText()
+{
+    const host::CommandBridge bridge = host::hostCommandBridge();
+    QString text = u"用法: mazhou invoke COMMAND [JSON|-]\n"
+                   "JSON 是命令的参数对象（- 从标准输入读取）；结果以 JSON 写到标准输出。\n\n命令:\n"_s;
+    for (const QString& name : bridge.commandNames()) {
+        QStringList fields;
+        for (const host::ArgumentSpec& argument : bridge.commandArguments(name))
+            fields << u"\"%1\": %2"_s.arg(argument.name, host::argumentTypeText(argument.type));
+        text += u"  "_s + name + (fields.isEmpty() ? QString() : u" {"_s + fields.join(u", "_s) + u'}') + u'\n';
+    }
+    text += u"\n例如: mazhou invoke list_image_files '{\"directory\": \"/tmp\", \"includeSubdirectories\": false}'\n"_s;
+    return text;
+}
+
 int runInvoke(const QStringList& arguments)
 {
-    if (arguments.isEmpty() || arguments.size() > 2 || arguments.first() == u"--help"_s) {
-        const QStringList names = host::hostCommandBridge().commandNames();
-        printErr(u"用法: mazhou invoke COMMAND [JSON|-]\n命令: "_s + names.join(u", "_s) + u'\n');
-        return arguments.isEmpty() || arguments.size() > 2 ? 2 : 0;
+    if (arguments.isEmpty() || arguments.size() > 2 || arguments.first() == u"--help"_s
+        || arguments.first() == u"-h"_s) {
+        const bool asked = !arguments.isEmpty() && arguments.size() <= 2;
+        (asked ? printOut : printErr)(usageText());
+        return asked ? 0 : 2;
     }
 
     QJsonValue record;
@@ -37,9 +55,8 @@ int runInvoke(const QStringList& arguments)
     if (!result)
         return failWith(result.error());
 
-    // Wrap the value so that scalars and null print as JSON too.
-    const QByteArray wrapped = QJsonDocument(QJsonArray{*result}).toJson(QJsonDocument::Compact);
-    printOut(QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2)) + u'\n');
+    // The records' fields in their documented order, not alphabetically.
+    printOut(QString::fromUtf8(host::json::toOrderedText(*result)) + u'\n');
     return 0;
 }
 

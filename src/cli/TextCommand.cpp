@@ -8,6 +8,7 @@
 #include "tools/TextCleaning.h"
 
 #include <QCommandLineParser>
+#include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +19,8 @@ namespace {
 using namespace mazhou::tools;
 
 const QString kTextUsage = uR"(用法: mazhou text [选项] < 输入.txt
-从标准输入读取文本，结果写到标准输出，计数写到标准错误。
+从标准输入读取文本（UTF-8；不是 UTF-8 时按 GB18030/GBK 读取，两者都不是则拒绝），
+结果以 UTF-8 写到标准输出，计数写到标准错误。
   --extract phones|emails|urls  提取手机号、邮箱或网址（每项一次），不做清洗
   --no-trim                     不去除每行首尾空白
   --keep-empty                  保留空行
@@ -65,7 +67,20 @@ int runText(const QStringList& arguments)
     options.find = parser.value(u"find"_s);
     options.replace = parser.value(u"replace"_s);
 
-    const TextToolResult result = processText(QString::fromUtf8(readStandardInput()), options);
+    // UTF-8, or GB18030 (GBK files from Windows) when the input is not UTF-8; never U+FFFD silently.
+    const QByteArray input = readStandardInput();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(input);
+    if (utf8.hasError()) {
+        QStringDecoder gb18030("GB18030", QStringDecoder::Flag::Stateless);
+        text = gb18030.isValid() ? gb18030(input) : QString();
+        if (!gb18030.isValid() || gb18030.hasError()) {
+            printErr(u"输入不是 UTF-8 或 GB18030 编码的文本，未处理；请先把文件另存为 UTF-8。\n"_s);
+            return 1;
+        }
+        printErr(u"提示: 输入不是 UTF-8，已按 GB18030（GBK）读取；输出为 UTF-8\n"_s);
+    }
+    const TextToolResult result = processText(text, options);
     if (!result.output.isEmpty())
         printOut(result.output + u'\n');
     const QString third = options.mode == TextMode::Extract ? u"提取数量 %1"_s.arg(result.matches)

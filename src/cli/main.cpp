@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
 #include "decode/DecodeWorker.h"
+#include "host/FsPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,11 +59,22 @@ int main(int argc, char** argv)
     QGuiApplication::setApplicationName(u"mazhou"_s);
     QGuiApplication::setApplicationVersion(QStringLiteral(MAZHOU_VERSION));
 
+#ifdef Q_OS_WIN
     QStringList arguments = QGuiApplication::arguments();
     arguments.removeFirst();
-    if (arguments.isEmpty() || arguments.first() == u"--help"_s || arguments.first() == u"-h"_s) {
+#else
+    // The arguments' own bytes: a path that is not UTF-8 must reach the file system unchanged.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << mazhou::host::decodeFsBytes(QByteArray(argv[i]));
+#endif
+    if (arguments.isEmpty()) {
+        printErr(usage()); // a usage error: standard error, exit code 2
+        return 2;
+    }
+    if (arguments.first() == u"--help"_s || arguments.first() == u"-h"_s) {
         printOut(usage());
-        return arguments.isEmpty() ? 2 : 0;
+        return 0;
     }
     if (arguments.first() == u"--version"_s) {
         printOut(u"mazhou "_s + QStringLiteral(MAZHOU_VERSION) + u'\n');

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -91,7 +92,7 @@ TEST_F(DecodeCommand, UsageErrorsAndSkippedPaths)
         /*1*/ {{u"decode"_s, u"--target"_s, u"pdf"_s, u"x.png"_s}, 2, u"--target 只能是 all、qrcode 或 barcode"_s},
         /*2*/ {{u"decode"_s, u"--bogus"_s, u"x.png"_s}, 2, u"未知选项: --bogus"_s},
         /*3*/ {{u"decode"_s, u"x.png"_s, u"--xlsx"_s}, 2, u"--xlsx 缺少参数值"_s},
-        /*4*/ {{u"decode"_s, u"/nonexistent/y.png"_s}, 0, u"跳过: /nonexistent/y.png 不存在"_s},
+        /*4*/ {{u"decode"_s, u"/nonexistent/y.png"_s}, 1, u"跳过: /nonexistent/y.png 不存在"_s},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -101,7 +102,8 @@ TEST_F(DecodeCommand, UsageErrorsAndSkippedPaths)
     }
     const auto notImage = runCli({u"decode"_s, path(u"notes.txt"_s), path(u"a-qr.png"_s)});
     EXPECT_TRUE(notImage.errText().contains(u"不是图片文件"_s));
-    EXPECT_EQ(notImage.outText().count(u'\n'), 1);
+    EXPECT_EQ(notImage.outText().count(u'\n'), 1); // the image is still read
+    EXPECT_EQ(notImage.exitCode, 1);
     EXPECT_EQ(runCli({u"decode"_s, u"--help"_s}).exitCode, 0);
 }
 
@@ -114,3 +116,39 @@ TEST_F(DecodeCommand, ContentWithLineBreaksStaysOnOneLine)
 }
 
 } // namespace
+
+// A folder unzipped from Windows: the image's name is GBK ("中文.png"), not UTF-8. Every
+// command reads it by its own bytes and shows the name with U+FFFD.
+TEST(NonUtf8Names, DecodeCompressAndGenerateKeepThePathBytes)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(u"in"_s);
+    const QByteArray gbkPath = QFile::encodeName(dir.filePath(u"in"_s)) + "/\xD6\xD0\xCE\xC4.png";
+    const QByteArray png = readFileBytes(fixturePath(u"decode/qr-hello.png"_s));
+    FILE* raw = std::fopen(gbkPath.constData(), "wb");
+    ASSERT_NE(raw, nullptr);
+    std::fwrite(png.constData(), 1, size_t(png.size()), raw);
+    std::fclose(raw);
+    const QString shownName = u"in/"_s + QString(4, QChar(QChar::ReplacementCharacter)) + u".png"_s;
+
+    const auto decode = runCli({u"decode"_s, u"in"_s}, {}, dir.path());
+    EXPECT_EQ(decode.exitCode, 0) << decode.errText().toStdString();
+    EXPECT_TRUE(decode.outText().startsWith(shownName + u"\tqrcode\t"_s)) << decode.outText().toStdString();
+
+    const auto compress = runCli({u"compress"_s, u"-o"_s, u"out"_s, u"in"_s}, {}, dir.path());
+    EXPECT_EQ(compress.exitCode, 0) << compress.errText().toStdString() << compress.outText().toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"out/untitled_compressed.webp"_s)));
+
+    // An output name given in GBK bytes is written under those bytes, not as U+FFFD.
+    QProcess generate;
+    generate.setWorkingDirectory(dir.path());
+    generate.start(u"/bin/sh"_s, {u"-c"_s, u"exec \"$0\" generate -o \"$(printf 'in/\\263\\366.png')\" hello"_s,
+                                  QStringLiteral(MAZHOU_CLI_PATH)});
+    ASSERT_TRUE(generate.waitForFinished(60000));
+    EXPECT_EQ(generate.exitCode(), 0) << generate.readAllStandardError().toStdString();
+    const QByteArray written = QFile::encodeName(dir.filePath(u"in"_s)) + "/\xB3\xF6.png";
+    FILE* check = std::fopen(written.constData(), "rb");
+    EXPECT_NE(check, nullptr);
+    if (check)
+        std::fclose(check);
+}

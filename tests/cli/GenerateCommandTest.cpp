@@ -1,6 +1,11 @@
 // `mazhou generate`: defaults, a settings file, typed overrides, the trimmed content,
 // and every error on standard error with exit code 1.
+#include "config/GeneratorConfig.h"
+#include "store/KeyValueStore.h"
+#include "store/SettingsStore.h"
 #include "support/TestSupport.h"
+
+#include <QSet>
 
 #include <QFile>
 #include <QImage>
@@ -88,7 +93,7 @@ TEST(GenerateCommand, ErrorsGoToStandardErrorWithExitCodeOne)
     const Case cases[] = {
         /* 1 */ {{u"-o"_s, out, u" \t "_s}, u"No input text"_s},
         /* 2 */ {{u"-o"_s, out, QString(3000, u'a')}, u"The amount of data is too big to be stored in a QR Code"_s},
-        /* 3 */ {{u"--type"_s, u"ean13"_s, u"-o"_s, out, u"A1"_s}, u"Error 284: Invalid character in data (digits and \"+\" only)"_s},
+        /* 3 */ {{u"--type"_s, u"ean13"_s, u"-o"_s, out, u"A1"_s}, u"bwipp.ean13badCharacter: EAN-13 只能输入数字 0-9，“A”无法编码。"_s},
         /* 4 */ {{u"--type"_s, u"nope"_s, u"-o"_s, out, u"A1"_s}, u"未知的码制: nope"_s},
         /* 5 */ {{u"--set"_s, u"colour=red"_s, u"-o"_s, out, u"A1"_s}, u"未知的设置项: colour"_s},
         /* 6 */ {{u"--set"_s, u"size=big"_s, u"-o"_s, out, u"A1"_s}, u"设置项 size 需要数字: big"_s},
@@ -121,4 +126,70 @@ TEST(GenerateCommand, ErrorsGoToStandardErrorWithExitCodeOne)
     const CliRun dashed = runCli({u"generate"_s, u"-o"_s, out, u"--"_s, u"-42"_s});
     EXPECT_EQ(dashed.exitCode, 0) << dashed.errText().toStdString();
     EXPECT_EQ(readQr(out), "-42");
+}
+
+// generate and batch start from the settings `config show` presents: the stored ones.
+TEST(GenerateCommand, StartsFromTheStoredSettingsUnlessToldOtherwise)
+{
+    QTemporaryDir data;
+    QTemporaryDir dir;
+    qputenv("MAZHOU_DATA_DIR", data.path().toUtf8());
+    {
+        auto store = mazhou::store::KeyValueStore::open(mazhou::store::KeyValueStore::defaultDatabasePath());
+        ASSERT_TRUE(store.has_value());
+        mazhou::config::GeneratorConfig saved;
+        saved.size = 320;
+        ASSERT_TRUE(mazhou::store::saveStoredConfig(**store, saved).has_value());
+    }
+    const QString file = dir.filePath(u"settings.json"_s);
+    writeFileBytes(file, R"({"size": 480})");
+    const QString out = dir.filePath(u"out.png"_s);
+    struct Case {
+        QStringList options;
+        int size;
+    };
+    const Case cases[] = {
+        /* 0 */ {{}, 320},                                   // the stored settings
+        /* 1 */ {{u"--defaults"_s}, 420},                   // the defaults
+        /* 2 */ {{u"--config"_s, file}, 480},                // a file replaces them
+        /* 3 */ {{u"--set"_s, u"size=400"_s}, 400},          // an override on top of them
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const CliRun run = runCli(QStringList{u"generate"_s} + cases[i].options + QStringList{u"-o"_s, out, u"A1"_s});
+        EXPECT_EQ(run.exitCode, 0) << "row " << i << run.errText().toStdString();
+        EXPECT_EQ(QImage(out).width(), cases[i].size) << "row " << i;
+    }
+    const CliRun help = runCli({u"generate"_s, u"--help"_s});
+    qunsetenv("MAZHOU_DATA_DIR");
+    EXPECT_TRUE(help.outText().contains(u"--defaults"_s));
+    EXPECT_TRUE(help.outText().contains(u"已保存的设置"_s));
+}
+
+// A single --set changes its own key: an explicit text colour from the file stays.
+TEST(GenerateCommand, ASingleOverrideLeavesTheTextColourOfTheFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"settings.json"_s);
+    writeFileBytes(file, R"({"selectedSymbologyId": "code128", "foregroundColor": "#ff0000", "bwipTextColor": "#00ff00"})");
+    const auto colours = [&](const QStringList& sets) {
+        const QString out = dir.filePath(u"c.png"_s);
+        QStringList arguments{u"generate"_s, u"--config"_s, file};
+        for (const QString& set : sets)
+            arguments << u"--set"_s << set;
+        const CliRun run = runCli(arguments + QStringList{u"-o"_s, out, u"ABC"_s});
+        EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+        const QImage image = QImage(out).convertToFormat(QImage::Format_RGB32);
+        QSet<QRgb> seen;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                seen.insert(image.pixel(x, y));
+        return seen;
+    };
+    for (const QStringList& order : {QStringList{u"foregroundColor=#0000ff"_s, u"size=300"_s},
+                                     QStringList{u"size=300"_s, u"foregroundColor=#0000ff"_s}}) {
+        const QSet<QRgb> seen = colours(order);
+        EXPECT_TRUE(seen.contains(qRgb(0, 0, 255)));   // bars in the new colour
+        EXPECT_TRUE(seen.contains(qRgb(0, 255, 0)));   // text keeps its own colour
+        EXPECT_FALSE(seen.contains(qRgb(255, 0, 0)));
+    }
 }

@@ -171,3 +171,50 @@ TEST(TextCommand, CleansAndExtracts)
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_EQ(bad.out, QByteArray());
 }
+
+TEST(CompressCommand, RefusesToWriteOverItsSourcesUnlessAsked)
+{
+    QTemporaryDir dir;
+    const QByteArray original = pngOf({40, 30}, Qt::red);
+    writeFileBytes(dir.filePath(u"in/a.png"_s), original);
+    const QStringList sameFolder{u"compress"_s, u"--format"_s, u"keep"_s, u"--suffix"_s, u""_s, u"--max-width"_s, u"20"_s,
+                                 u"-o"_s, u"in"_s, u"in"_s};
+
+    const CliRun refused = runCli(sameFolder, {}, dir.path());
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.errText().contains(u"in/a.png 会覆盖源文件"_s)) << refused.errText().toStdString();
+    EXPECT_TRUE(refused.errText().contains(u"--overwrite"_s));
+    EXPECT_EQ(readFileBytes(dir.filePath(u"in/a.png"_s)), original);
+
+    const CliRun asked = runCli(QStringList(sameFolder) << u"--overwrite"_s, {}, dir.path());
+    EXPECT_EQ(asked.exitCode, 0) << asked.errText().toStdString();
+    EXPECT_NE(readFileBytes(dir.filePath(u"in/a.png"_s)), original);
+}
+
+TEST(CompressCommand, TellsThePathsReallyWrittenTheRealOutcomeAndProgress)
+{
+    QTemporaryDir dir;
+    writeFileBytes(dir.filePath(u"in/a.png"_s), pngOf({40, 30}, Qt::red));
+    writeFileBytes(dir.filePath(u"in/sub/a.png"_s), pngOf({20, 10}, Qt::blue));
+
+    const CliRun run = runCli({u"compress"_s, u"-o"_s, u"out"_s, u"in"_s}, {}, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    const QStringList lines = outLines(run);
+    ASSERT_EQ(lines.size(), 3) << run.outText().toStdString();
+    EXPECT_EQ(lines[0].section(u'\t', 1, 1), u"out/a_compressed.webp"_s);
+    EXPECT_EQ(lines[1].section(u'\t', 1, 1), u"out/a_compressed_2.webp"_s);
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"out/a_compressed_2.webp"_s)));
+    // Standard error is no terminal here: progress comes as whole lines.
+    EXPECT_TRUE(run.errText().contains(u"处理中 2/2 (100%)\n"_s)) << run.errText().toStdString();
+
+    // A save that fails is a failure on every line it touched, never "完成".
+    writeFileBytes(dir.filePath(u"blocked"_s), "a file where the folder should be");
+    const CliRun blocked = runCli({u"compress"_s, u"-o"_s, u"blocked/out"_s, u"in"_s}, {}, dir.path());
+    EXPECT_EQ(blocked.exitCode, 1);
+    const QStringList failedLines = outLines(blocked);
+    ASSERT_EQ(failedLines.size(), 2) << blocked.outText().toStdString();
+    for (const QString& line : failedLines) {
+        EXPECT_EQ(line.section(u'\t', 1, 1), u"-"_s);
+        EXPECT_TRUE(line.section(u'\t', 6).startsWith(u"失败: "_s)) << line.toStdString();
+    }
+}

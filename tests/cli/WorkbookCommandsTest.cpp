@@ -58,9 +58,12 @@ TEST(BatchCommand, WritesOnePngPerRowAndTheFailureDetails)
     const QString failures = dir.filePath(u"failures.xlsx"_s);
     const CliRun run = runCli({u"batch"_s, data, u"-o"_s, out, u"--skip-header"_s, u"--jobs"_s, u"2"_s,
                                u"--set"_s, u"size=300"_s, u"--failures"_s, failures});
-    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    // Some rows failed: exit code 3, and each failed row is named on standard error.
+    ASSERT_EQ(run.exitCode, 3) << run.errText().toStdString();
     EXPECT_EQ(run.outText(), u"生成完成，存在失败项：已生成 2 个 PNG，失败 1 条，可导出失败明细\n"_s);
-    EXPECT_TRUE(run.errText().contains(u"100%  3/3"_s)) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().contains(u"生成中 100%  3/3\n"_s)) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().contains(u"失败的行（共 1 条）:\n  第 3 行\tbad\t"_s + tooBig + u'\n')) << run.errText().toStdString();
+    EXPECT_FALSE(run.errText().contains(u"--failures FILE"_s)); // given already
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{u"good-1.png"_s, u"good-2.png"_s}));
     EXPECT_EQ(QImage(out + u"/good-1.png"_s).width(), 300);
 
@@ -100,8 +103,20 @@ TEST(BatchCommand, FailsWithTheProgramsMessages)
         EXPECT_TRUE(run.errText().endsWith(cases[c].error + u'\n')) << "case " << c << ": " << run.errText().toStdString();
     }
     const CliRun badJobs = runCli({u"batch"_s, data, u"-o"_s, dir.filePath(u"o"_s), u"--jobs"_s, u"0"_s});
-    EXPECT_EQ(badJobs.exitCode, 1);
+    EXPECT_EQ(badJobs.exitCode, 2); // a usage error
     EXPECT_TRUE(badJobs.errText().startsWith(u"--jobs 需要 1 到 64 之间的整数"_s));
+}
+
+TEST(BatchCommand, FailedRowsWithoutFailuresFilePointToIt)
+{
+    QTemporaryDir dir;
+    const QString data = writeDataWorkbook(dir);
+    const CliRun run = runCli({u"batch"_s, data, u"-o"_s, dir.filePath(u"o"_s), u"--skip-header"_s});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.errText().contains(u"第 3 行\tbad\t"_s)) << run.errText().toStdString();
+    EXPECT_TRUE(run.errText().endsWith(u"失败明细可用 --failures FILE.xlsx 导出为工作簿\n"_s)) << run.errText().toStdString();
+    // No progress line is left open: every line of standard error ends before the next begins.
+    EXPECT_FALSE(run.errText().contains(u'\r'));
 }
 
 TEST(DecodeCommandWorkbook, ExportsOneRowPerResult)

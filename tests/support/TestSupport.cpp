@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace mazhou::test {
@@ -40,6 +42,13 @@ CliRun runCli(const QStringList& arguments, const QByteArray& input, const QStri
     QProcess process;
     if (!workingDir.isEmpty())
         process.setWorkingDirectory(workingDir);
+    // The program starts from the stored settings: never those of the user running the tests.
+    if (qEnvironmentVariableIsEmpty("MAZHOU_DATA_DIR")) {
+        static QTemporaryDir emptyData;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MAZHOU_DATA_DIR"), emptyData.path());
+        process.setProcessEnvironment(environment);
+    }
     process.start(QStringLiteral(MAZHOU_CLI_PATH), arguments);
     CliRun run;
     if (!process.waitForStarted(10000)) {

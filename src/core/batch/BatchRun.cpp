@@ -4,7 +4,9 @@
 #include "host/SaveCommands.h"
 #include "render/CodeImage.h"
 
+#include <QFileInfo>
 #include <QFuture>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -23,7 +25,6 @@ BatchRun::BatchRun(QList<BatchRow> rows, render::SymbologyDef symbology, config:
     , m_outputDir(std::move(outputDir))
     , m_jobs(std::max(1, QThread::idealThreadCount()))
     , m_render(render::renderCodeImage)
-    , m_save(host::saveImages)
 {
 }
 
@@ -63,6 +64,14 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
             future.waitForFinished();
     };
 
+    // One table of names for the whole run: a name repeated in different groups of 40 is
+    // numbered on (same, same_2 … same_100) instead of replacing the earlier group's files.
+    host::SaveNameTable names;
+    const SaveFunction save = m_save ? m_save : [&names](const QString& dir, const QList<host::ImagePayload>& images) {
+        return host::saveImages(dir, images, names);
+    };
+    QSet<QString> writtenFiles; // what the run has on disk, each file once
+
     QList<host::ImagePayload> pending;
     QList<BatchFailure> failures;
     qsizetype saved = 0;
@@ -81,7 +90,7 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
         if (pending.size() == groupSize || (!pending.isEmpty() && i == total - 1)) {
             Result<host::SaveResult> result = fail(QString());
             try {
-                result = m_save(m_outputDir, pending);
+                result = save(m_outputDir, pending);
             } catch (const std::exception& error) {
                 result = fail(errorText(error));
             }
@@ -90,7 +99,15 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
                 waitForRenders();
                 return stoppedBatchOutcome(saved, result.error());
             }
-            saved += result->saved;
+            if (m_save) {
+                saved += result->saved;
+            } else {
+                for (const QString& file : result->files) {
+                    if (QFileInfo::exists(file))
+                        writtenFiles.insert(file);
+                }
+                saved = writtenFiles.size();
+            }
         }
         if (progress)
             progress(progressPercent(i + 1, total), i + 1, total);

@@ -18,7 +18,8 @@ namespace mazhou::batch {
 /// Renders one row as PNG bytes; `render::renderCodeImage` unless a test replaces it.
 using RenderFunction = std::function<Result<QByteArray>(const BatchRow&, const render::SymbologyDef&,
                                                         const config::GeneratorConfig&)>;
-/// Writes one group of images into the directory; `host::saveImages` unless replaced.
+/// Writes one group of images into the directory. Unless replaced, `host::saveImages` with one
+/// table of names for the whole run, and the saved count is the number of distinct files on disk.
 using SaveFunction = std::function<Result<host::SaveResult>(const QString& outputDir, const QList<host::ImagePayload>&)>;
 /// Told after every row: the whole percent done (halves up), rows done, rows in all.
 using ProgressFunction = std::function<void(int percent, qsizetype done, qsizetype total)>;

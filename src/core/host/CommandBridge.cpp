@@ -107,6 +107,31 @@ QStringList CommandBridge::commandNames() const
     return m_commands.keys();
 }
 
+QList<ArgumentSpec> CommandBridge::commandArguments(const QString& name) const
+{
+    const auto command = m_commands.constFind(name);
+    return command == m_commands.constEnd() ? QList<ArgumentSpec>() : command->arguments;
+}
+
+QString argumentTypeText(ArgumentType type)
+{
+    switch (type) {
+    case ArgumentType::Text:
+        return u"text"_s;
+    case ArgumentType::Boolean:
+        return u"true|false"_s;
+    case ArgumentType::TextList:
+        return u"[text…]"_s;
+    case ArgumentType::Bytes:
+        return u"[0-255…]"_s;
+    case ArgumentType::ImagePayloads:
+        return u"[{filename, bytes}…]"_s;
+    case ArgumentType::RenamePayloads:
+        return u"[{path, newName}…]"_s;
+    }
+    return {};
+}
+
 Result<QJsonValue> CommandBridge::invoke(const QString& name, const QJsonValue& arguments) const
 {
     const auto command = m_commands.constFind(name);

@@ -40,6 +40,8 @@ public:
 
     bool hasCommand(const QString& name) const;
     QStringList commandNames() const;
+    /// The declared arguments of `name` (empty for an unknown command).
+    QList<ArgumentSpec> commandArguments(const QString& name) const;
 
     /// Runs `name` with `arguments` (a JSON object; null or absent for a command without
     /// arguments). Returns its JSON result or its single error string.
@@ -52,6 +54,10 @@ private:
     };
     QMap<QString, Command> m_commands;
 };
+
+/// The JSON form of an argument type, for help texts: "text", "true|false", "[text…]",
+/// "[0-255…]", "[{filename, bytes}…]", "[{path, newName}…]".
+QString argumentTypeText(ArgumentType type);
 
 /// A bridge with every file, directory and rename command, `desktop_context_menu_state`
 /// ({isDebug: the build flag}), `open_webview_devtools` (in a release build always

@@ -1,5 +1,7 @@
 #include "host/FileNames.h"
 
+#include "host/FsPath.h"
+
 #include <QStringList>
 #include <array>
 
@@ -83,6 +85,29 @@ QString sanitizeFileName(const QString& name)
     return result;
 }
 
+QString fitFileNameBytes(const QString& stem, const QString& tail)
+{
+    const qsizetype room = maxFileNameBytes - tail.toUtf8().size();
+    if (stem.toUtf8().size() <= room)
+        return stem + tail;
+    QString cut;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < stem.size();) {
+        const qsizetype length = stem[i].isHighSurrogate() && i + 1 < stem.size() ? 2 : 1;
+        const qsizetype size = stem.mid(i, length).toUtf8().size();
+        if (bytes + size > room)
+            break;
+        cut += stem.mid(i, length);
+        bytes += size;
+        i += length;
+    }
+    while (!cut.isEmpty() && (cut.back() == u'.' || cut.back().isSpace()))
+        cut.chop(1);
+    if (cut.isEmpty())
+        cut = u"untitled"_s;
+    return cut + tail;
+}
+
 QString lastPathComponent(const QString& path)
 {
     QString trimmed = path;
@@ -99,7 +124,8 @@ QString fileStemOf(const QString& path)
     const QString name = lastPathComponent(path);
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString stem = dot <= 0 ? name : name.left(dot);
-    if (stem.isEmpty() || stem.contains(QChar::ReplacementCharacter) || stem.trimmed().isEmpty())
+    if (stem.isEmpty() || stem.contains(QChar::ReplacementCharacter) || hasUndecodableBytes(stem)
+        || stem.trimmed().isEmpty())
         return u"untitled"_s;
     return stem;
 }
@@ -112,12 +138,13 @@ bool isImagePath(const QString& path)
     if (dot < 0)
         return false;
     const QString extension = name.mid(dot + 1);
-    return !extension.contains(QChar::ReplacementCharacter) && extensions.contains(extension.toLower());
+    return !extension.contains(QChar::ReplacementCharacter) && !hasUndecodableBytes(extension)
+           && extensions.contains(extension.toLower());
 }
 
 QByteArray pathSortKey(const QString& path)
 {
-    return path.toLower().toUtf8();
+    return displayPath(path).toLower().toUtf8();
 }
 
 } // namespace mazhou::host

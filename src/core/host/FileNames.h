@@ -15,6 +15,16 @@ namespace mazhou::host {
 /// The result is never empty and never holds a path separator.
 QString sanitizeFileName(const QString& name);
 
+/// The longest file name a file system takes, in bytes of its UTF-8 form (ext4, XFS, Btrfs; NTFS
+/// counts 255 UTF-16 units, which this never exceeds).
+inline constexpr qsizetype maxFileNameBytes = 255;
+
+/// `stem` + `tail`, with `stem` cut at a character boundary (never inside a surrogate pair) so that
+/// the whole name's UTF-8 form holds at most maxFileNameBytes bytes; `tail` (a number, an
+/// extension) is always kept whole. Trailing spaces and dots uncovered by the cut are removed;
+/// an empty stem becomes "untitled".
+QString fitFileNameBytes(const QString& stem, const QString& tail);
+
 /// The last component of `path` (trailing separators ignored); empty for an empty path,
 /// a root, or a last component of "." or "..".
 QString lastPathComponent(const QString& path);

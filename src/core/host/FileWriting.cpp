@@ -5,7 +5,54 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
+
+#include <atomic>
+#include <fcntl.h>
+#endif
+
 namespace mazhou::host {
+
+#ifndef Q_OS_WIN
+namespace {
+
+/// As QSaveFile, for a path whose bytes are not UTF-8 (QSaveFile takes only text): a new file
+/// beside the target, written whole, then renamed over it.
+Status writeThroughBytes(const std::filesystem::path& target, const QByteArray& bytes)
+{
+    const auto systemError = [] { return fail(systemText(std::error_code(errno, std::generic_category()))); };
+    static std::atomic<unsigned> serial{0};
+    // Created with 0666 less the umask, as any new file of this program.
+    const std::string temporary = target.native() + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return systemError();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            const auto failure = systemError();
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return failure;
+        }
+        done += written;
+    }
+    if (::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        const auto failure = systemError();
+        ::unlink(temporary.c_str());
+        return failure;
+    }
+    return {};
+}
+
+} // namespace
+#endif
 
 Status createDirectories(const QString& directory)
 {
@@ -27,6 +74,10 @@ Status writeFileReplacing(const QString& path, const QByteArray& bytes)
             return fail(systemText(error));
     }
 
+#ifndef Q_OS_WIN
+    if (hasUndecodableBytes(path))
+        return writeThroughBytes(fsPath, bytes);
+#endif
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());

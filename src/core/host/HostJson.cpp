@@ -1,5 +1,9 @@
 #include "host/HostJson.h"
 
+#include "config/OrderedJson.h"
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace mazhou::host::json {
@@ -48,6 +52,42 @@ QList<RenamePayload> toRenamePayloads(const QJsonValue& value)
         payloads.append({record.value(u"path"_s).toString(), record.value(u"newName"_s).toString()});
     }
     return payloads;
+}
+
+namespace {
+
+int fieldRank(const QString& key)
+{
+    static const QStringList order{u"filename"_s, u"path"_s, u"oldName"_s, u"newName"_s, u"newPath"_s,
+                                   u"success"_s, u"error"_s, u"bytes"_s, u"saved"_s, u"files"_s};
+    const qsizetype rank = order.indexOf(key);
+    return rank < 0 ? int(order.size()) : int(rank);
+}
+
+config::OrderedJson ordered(const QJsonValue& value)
+{
+    if (value.isArray()) {
+        config::OrderedJson array = config::OrderedJson::array();
+        for (const QJsonValue& element : value.toArray())
+            array.append(ordered(element));
+        return array;
+    }
+    if (!value.isObject())
+        return config::OrderedJson(value);
+    const QJsonObject object = value.toObject();
+    QStringList keys = object.keys(); // alphabetical
+    std::stable_sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) { return fieldRank(a) < fieldRank(b); });
+    config::OrderedJson result = config::OrderedJson::object();
+    for (const QString& key : keys)
+        result.insert(key, ordered(object.value(key)));
+    return result;
+}
+
+} // namespace
+
+QByteArray toOrderedText(const QJsonValue& value)
+{
+    return ordered(value).toJson(config::OrderedJson::Layout::Compact);
 }
 
 QJsonObject fromSaveResult(const SaveResult& result)

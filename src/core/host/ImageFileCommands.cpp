@@ -86,12 +86,14 @@ void sortPaths(QStringList& paths)
 
 Result<ImageFileItem> readImageFileItem(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(u"Failed to read "_s + path + u": "_s + file.errorString());
+    // The path's own bytes are opened (not its display text), so names that are not UTF-8 read too.
+    QFile file;
+    QString errorText;
+    if (!openForReading(file, path, errorText))
+        return fail(u"Failed to read "_s + displayPath(path) + u": "_s + errorText);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return fail(u"Failed to read "_s + path + u": "_s + file.errorString());
+        return fail(u"Failed to read "_s + displayPath(path) + u": "_s + file.errorString());
     return ImageFileItem{fileStemOf(path), path, std::move(bytes)};
 }
 

@@ -14,47 +14,59 @@ namespace mazhou::host {
 
 namespace {
 
-// Chooses the file name of the `count`-th payload (1-based) with sanitised name `name`.
-using NumberedName = std::function<QString(const QString& name, int count)>;
+// The `count`-th payload (1-based) with sanitised name `name`, as the part that may be cut
+// to fit the file system (the stem) and the part that is always kept (number, extension).
+struct NamePieces {
+    QString stem;
+    QString tail;
+};
+using NumberedName = std::function<NamePieces(const QString& name, int count)>;
 // The key repeats are counted by.
 using NameKey = std::function<QString(const QString& name)>;
 
-QString numberedImageName(const QString& name, int count)
+NamePieces numberedImageName(const QString& name, int count)
 {
-    return count == 1 ? name + u".png"_s : name + u'_' + QString::number(count) + u".png"_s;
+    return {name, count == 1 ? u".png"_s : u'_' + QString::number(count) + u".png"_s};
 }
 
-QString numberedFileName(const QString& name, int count)
+NamePieces numberedFileName(const QString& name, int count)
 {
-    if (count == 1)
-        return name;
     const qsizetype dot = name.lastIndexOf(u'.');
+    if (count == 1)
+        return dot > 0 ? NamePieces{name.left(dot), name.mid(dot)} : NamePieces{name, {}};
     if (dot < 0)
-        return name + u'_' + QString::number(count);
+        return {name, u'_' + QString::number(count)};
     QString stem = name.left(dot);
     if (stem.isEmpty())
         stem = u"untitled"_s;
-    return stem + u'_' + QString::number(count) + name.mid(dot);
+    return {stem, u'_' + QString::number(count) + name.mid(dot)};
+}
+
+/// The file name the next payload named `wanted` gets, marked as used in `table`.
+QString claimFileName(const QString& wanted, const NameKey& keyOf, const NumberedName& fileNameOf, SaveNameTable& table)
+{
+    const QString name = sanitizeFileName(wanted);
+    // A payload literally named like an earlier one's numbered name (x, x, x_2), or a long
+    // name cut to the same bytes as another, would overwrite that file: keep counting until
+    // the name is free in this table.
+    QString fileName;
+    do {
+        const NamePieces pieces = fileNameOf(name, ++table.uses[keyOf(name)]);
+        fileName = fitFileNameBytes(pieces.stem, pieces.tail);
+    } while (table.written.contains(keyOf(fileName)));
+    table.written.insert(keyOf(fileName));
+    return fileName;
 }
 
 Result<SaveResult> savePayloads(const QString& outputDir, const QList<ImagePayload>& payloads,
-                                const NameKey& keyOf, const NumberedName& fileNameOf)
+                                const NameKey& keyOf, const NumberedName& fileNameOf, SaveNameTable& table)
 {
     if (auto created = createDirectories(outputDir); !created)
         return fail(created.error());
 
-    QHash<QString, int> uses;
-    QSet<QString> written; // file names of this call, by the same key
     SaveResult result;
     for (const ImagePayload& payload : payloads) {
-        const QString name = sanitizeFileName(payload.filename);
-        // A payload literally named like an earlier one's numbered name (x, x, x_2) would
-        // overwrite that file: keep counting until the name is free in this call.
-        QString fileName;
-        do {
-            fileName = fileNameOf(name, ++uses[keyOf(name)]);
-        } while (written.contains(keyOf(fileName)));
-        written.insert(keyOf(fileName));
+        const QString fileName = claimFileName(payload.filename, keyOf, fileNameOf, table);
         const QString outputPath = fromFsPath(toFsPath(outputDir) / toFsPath(fileName));
         if (auto checked = checkOutputPath(outputDir, outputPath); !checked)
             return fail(checked.error());
@@ -64,6 +76,16 @@ Result<SaveResult> savePayloads(const QString& outputDir, const QList<ImagePaylo
     }
     result.saved = result.files.size();
     return result;
+}
+
+QString sameName(const QString& name)
+{
+    return name;
+}
+
+QString lowerName(const QString& name)
+{
+    return name.toLower();
 }
 
 } // namespace
@@ -90,12 +112,29 @@ Status checkOutputPath(const QString& outputDir, const QString& outputPath)
 
 Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images)
 {
-    return savePayloads(outputDir, images, [](const QString& name) { return name; }, numberedImageName);
+    SaveNameTable table;
+    return saveImages(outputDir, images, table);
+}
+
+Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images, SaveNameTable& names)
+{
+    return savePayloads(outputDir, images, sameName, numberedImageName, names);
 }
 
 Result<SaveResult> saveFiles(const QString& outputDir, const QList<ImagePayload>& files)
 {
-    return savePayloads(outputDir, files, [](const QString& name) { return name.toLower(); }, numberedFileName);
+    SaveNameTable table;
+    return saveFiles(outputDir, files, table);
+}
+
+QString claimSaveFilesName(const QString& wanted, SaveNameTable& names)
+{
+    return claimFileName(wanted, lowerName, numberedFileName, names);
+}
+
+Result<SaveResult> saveFiles(const QString& outputDir, const QList<ImagePayload>& files, SaveNameTable& names)
+{
+    return savePayloads(outputDir, files, lowerName, numberedFileName, names);
 }
 
 } // namespace mazhou::host

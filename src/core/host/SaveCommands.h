@@ -3,21 +3,39 @@
 #include "common/Result.h"
 #include "host/HostTypes.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 
 namespace mazhou::host {
 
+/// The names one run has used: numbering goes on across every call that shares the table,
+/// and no call replaces a file an earlier call of the same table wrote.
+struct SaveNameTable {
+    QHash<QString, int> uses;  // sanitised name (by the command's key) → payloads so far
+    QSet<QString> written;     // file names written (by the command's key)
+};
+
 /// save_images: writes each payload as <sanitised name>.png into `outputDir` (created with its
-/// parents first, also for an empty list). A repeated name (letter case significant) gets
+/// parents first, also for an empty list). A name longer than the file system takes (255 bytes)
+/// is cut on a character boundary before its number and extension. A repeated name (letter case significant) gets
 /// _2, _3 … before ".png". Messages: the system's text, "Invalid output path",
 /// "Output path is outside the target directory", "Failed to resolve output directory: …",
 /// "Failed to resolve output path: …". Files written before a failure stay on disk.
 Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images);
+/// saveImages numbering across every call sharing `names` (a batch run's groups of 40).
+Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images, SaveNameTable& names);
 
 /// save_files: as saveImages, but the sanitised name is used as it is, repeats are counted
 /// without regard to letter case, and a repeat is numbered before its extension
 /// (a.b.c twice → a.b.c, a.b_2.c; archive twice → archive, archive_2).
 Result<SaveResult> saveFiles(const QString& outputDir, const QList<ImagePayload>& files);
+/// saveFiles numbering across every call sharing `names`.
+Result<SaveResult> saveFiles(const QString& outputDir, const QList<ImagePayload>& files, SaveNameTable& names);
+
+/// The file name saveFiles gives the next file named `wanted` under `names`, claimed in
+/// `names` as saveFiles would (use a copy of the table to look ahead without claiming).
+QString claimSaveFilesName(const QString& wanted, SaveNameTable& names);
 
 /// Checks that `outputPath` lies directly in `outputDir` once both are canonical.
 Status checkOutputPath(const QString& outputDir, const QString& outputPath);

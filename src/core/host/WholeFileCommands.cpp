@@ -12,9 +12,10 @@ namespace mazhou::host {
 
 Result<QString> readConfigFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+    QFile file;
+    QString errorText;
+    if (!openForReading(file, path, errorText))
+        return fail(errorText);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());

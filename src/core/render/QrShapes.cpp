@@ -4,6 +4,7 @@
 #include "render/DrawingPrimitives.h"
 
 #include <QPainter>
+#include <cmath>
 #include <QPainterPath>
 #include <QTransform>
 #include <algorithm>
@@ -58,8 +59,14 @@ void drawPixelEye(QPainter& painter, const QRectF& block, const QColor& dark, co
     painter.fillRect(block, light);
     const double mw = block.width() / n;
     const double mh = block.height() / n;
+    // Cell edges on whole pixels shared by neighbours, and all cells filled as one path:
+    // two anti-aliased edges meeting inside a pixel would leave a light seam between them.
+    const auto edgeX = [&](int j) { return std::round(block.x() + j * mw); };
+    const auto edgeY = [&](int i) { return std::round(block.y() + i * mh); };
     const int a = (n - core) / 2;
     const int mid = n / 2;
+    QPainterPath cells;
+    cells.setFillRule(Qt::WindingFill);
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             const bool inCore = i >= a && i < a + core && j >= a && j < a + core;
@@ -67,9 +74,10 @@ void drawPixelEye(QPainter& painter, const QRectF& block, const QColor& dark, co
             const bool edgeMiddle = onEdge && (i == mid || j == mid);
             const bool on = inCore || edgeMiddle || (onEdge && pixelEyeDotOn(block.x(), block.y(), n, i, j));
             if (on)
-                painter.fillRect(QRectF(block.x() + j * mw, block.y() + i * mh, mw, mh), dark);
+                cells.addRect(QRectF(QPointF(edgeX(j), edgeY(i)), QPointF(edgeX(j + 1), edgeY(i + 1))));
         }
     }
+    painter.fillPath(cells, dark);
 }
 
 } // namespace

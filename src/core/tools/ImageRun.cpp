@@ -3,12 +3,15 @@
 #include "common/Format.h"
 #include "common/Paths.h"
 #include "host/ImageFileCommands.h"
+#include "host/FsPath.h"
 #include "host/SaveCommands.h"
 #include "tools/ImageConversion.h"
 
 #include <QFuture>
 #include <QHash>
 #include <QtConcurrent/QtConcurrentRun>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -67,19 +70,58 @@ void convertGroup(const QList<host::ImageFileItem>& items, const ImageToolSettin
     }
 }
 
-/// Fills savedPath from the host's answer by file name; a name the host changed
-/// (sanitised or numbered) finds nothing and stays unknown.
-void attachSavedPaths(QList<ImageToolResult>& results, const QStringList& savedFiles)
+/// The canonical form of a path for comparing (the path itself when it does not exist yet).
+QString comparablePath(const QString& path)
 {
-    QHash<QString, QString> byName;
-    for (const QString& file : savedFiles)
-        byName.insert(baseName(file), file);
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(host::toFsPath(path), error);
+    return error ? path : host::fromFsPath(canonical);
+}
+
+/// The first output that would be written over one of the sources: its source result and path.
+std::optional<std::pair<qsizetype, QString>> outputOverSource(const QList<ImageToolResult>& results,
+                                                              const QString& outputDir, host::SaveNameTable names)
+{
+    QHash<QString, qsizetype> sources;
+    for (qsizetype i = 0; i < results.size(); ++i)
+        sources.insert(comparablePath(results[i].path), i);
+    for (const ImageToolResult& result : results) {
+        if (result.outputName.isEmpty())
+            continue;
+        const QString target = host::fromFsPath(host::toFsPath(outputDir)
+                                                / host::toFsPath(host::claimSaveFilesName(result.outputName, names)));
+        if (const auto found = sources.constFind(comparablePath(target)); found != sources.cend())
+            return std::pair{*found, target};
+    }
+    return std::nullopt;
+}
+
+/// Saves the outputs one by one under one table of names (so repeats are numbered across the
+/// run) and records where each went: `savedPath` holds the path actually written. A save error
+/// stops the run: that image and every later one become failures with the host's message.
+std::optional<QString> saveOutputs(QList<ImageToolResult>& results, QList<host::ImagePayload>& outputs,
+                                   const QString& outputDir, host::SaveNameTable& names)
+{
+    qsizetype next = 0;
+    std::optional<QString> failure;
     for (ImageToolResult& result : results) {
         if (result.outputName.isEmpty())
             continue;
-        if (const auto found = byName.constFind(result.outputName); found != byName.cend())
-            result.savedPath = *found;
+        host::ImagePayload& output = outputs[next++];
+        if (failure) {
+            result.error = u"未保存: "_s + *failure;
+            continue;
+        }
+        const Result<host::SaveResult> saved = host::saveFiles(outputDir, {output}, names);
+        output.bytes.clear();
+        if (!saved || saved->files.isEmpty()) {
+            failure = saved ? u"未写入文件"_s : saved.error();
+            result.error = u"保存失败: "_s + *failure;
+            continue;
+        }
+        result.savedPath = saved->files.first();
     }
+    return failure;
 }
 
 } // namespace
@@ -117,14 +159,24 @@ ImageRunOutcome processImages(const QStringList& paths, const QString& outputDir
         return outcome;
     }
 
-    // 3. Save every output in one call, then tell where each went.
-    if (!outputs.isEmpty()) {
-        const Result<host::SaveResult> saved = host::saveFiles(outputDir, outputs);
-        if (!saved) {
-            outcome.notice = runFailedNotice(saved.error());
+    // 3. Never write over a source unless asked: refuse the whole run before writing anything.
+    host::SaveNameTable names;
+    if (!settings.overwriteSources) {
+        if (const auto clash = outputOverSource(outcome.results, outputDir, names)) {
+            outcome.notice = ToolNotice{NoticeTone::Error, u"图片处理失败"_s,
+                                        u"输出文件 %1 会覆盖源文件，未写入任何文件。请换一个保存目录或文件后缀。"_s
+                                            .arg(host::displayPath(clash->second))};
+            outcome.wouldOverwriteSource = true;
             return outcome;
         }
-        attachSavedPaths(outcome.results, saved->files);
+    }
+
+    // 4. Save, then tell where each one really went.
+    if (!outputs.isEmpty()) {
+        if (const std::optional<QString> failure = saveOutputs(outcome.results, outputs, outputDir, names)) {
+            outcome.notice = runFailedNotice(*failure);
+            return outcome;
+        }
     }
     outcome.notice = finishedNotice(imageRunTotals(outcome.results));
     return outcome;

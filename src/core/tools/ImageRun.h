@@ -31,6 +31,7 @@ using ImageRunProgress = std::function<void(int percent, const QList<ImageToolRe
 struct ImageRunOutcome {
     QList<ImageToolResult> results;
     std::optional<ToolNotice> notice;   // absent only when the run did not start
+    bool wouldOverwriteSource = false;  // refused because an output would replace a source
 };
 
 /// The images a pick or a drop names: files and directories resolved by the host
@@ -43,8 +44,11 @@ ImageSelection selectImages(const QStringList& paths, bool includeSubdirectories
 
 /// Reads `paths` with read_image_files (a group of paths per call, so memory stays
 /// bounded), converts every image on the thread pool with the settings as given,
-/// and hands all outputs to save_files in one call (so the host numbers repeated
-/// names across the whole run). An image that fails becomes a failed result and the run goes on.
+/// and saves the outputs with save_files under one table of names (repeated names numbered
+/// across the whole run); `savedPath` is the path each output was really written to. An image
+/// that fails becomes a failed result and the run goes on. Unless `overwriteSources`, a run
+/// whose output would replace one of its sources fails before anything is written ("输出文件 …
+/// 会覆盖源文件，未写入任何文件。…", tone Error, title "图片处理失败"). A save error stops the saving: that image and the later ones fail with it.
 /// Does nothing (no notice) without paths or without an output directory.
 /// Notices: "图片处理完成" / "处理完成，存在失败项" with "<in> -> <out>" or
 /// "失败 n 个文件"; "没有可处理的图片" when nothing was read; "图片处理失败"

@@ -32,6 +32,7 @@ struct ImageToolSettings {
     double maxHeight = 0;                               // px, 0–10000; 0 = no limit
     QString suffix = QStringLiteral("_compressed");    // trimmed before use
     WatermarkSettings watermark;
+    bool overwriteSources = false;                      // an output may replace its own source file
 };
 
 /// `keep`, `jpeg`, `png` or `webp`; any other text reads as `webp`.

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <ZXing/ReadBarcode.h>
 
 namespace mazhou::test {
@@ -24,6 +27,33 @@ std::optional<std::string> readWithZxing(const QImage& image, bool pure)
     if (!result.isValid())
         return std::nullopt;
     return result.text();
+}
+
+std::optional<std::string> readWithZbar(const QImage& image)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("symbol.png"));
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    if (!flat.save(path)) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return std::nullopt;
+    }
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("-Supca.enable=1"),
+                                           QStringLiteral("-Supce.enable=1"), QStringLiteral("-Sisbn13.enable=1"), path});
+    if (!zbar.waitForStarted(10000)) {
+        ADD_FAILURE() << "zbarimg is missing: scripts/setup installs zbar-tools";
+        return std::nullopt;
+    }
+    zbar.waitForFinished(30000);
+    const QByteArray out = zbar.readAllStandardOutput();
+    if (out.isEmpty())
+        return std::nullopt;
+    return out.split('\n').first().toStdString();
 }
 
 config::GeneratorConfig configFor(const QString& id)

@@ -14,6 +14,10 @@ namespace mazhou::test {
 /// harder and rotations). Empty when nothing is read.
 std::optional<std::string> readWithZxing(const QImage& image, bool pure = false);
 
+/// The image read by the outside reader zbar (zbarimg, UPC-A/E and ISBN-13 reported as
+/// themselves): "TYPE:text" of the first symbol, or empty when nothing is read.
+std::optional<std::string> readWithZbar(const QImage& image);
+
 /// The default settings with `selectedSymbologyId` set to `id`.
 config::GeneratorConfig configFor(const QString& id);
 

@@ -214,7 +214,7 @@ TEST(BarcodeRules, Colours)
 
     const Result<QImage> bad = renderWith(u"code128"_s, u"A"_s, [](auto& c) { c.foregroundColor = u"#12G456"_s; });
     ASSERT_FALSE(bad.has_value());
-    EXPECT_EQ(bad.error(), u"Invalid color \"12G456\" for barcolor (expected RRGGBB or RGB hexadecimal digits)"_s);
+    EXPECT_EQ(bad.error(), u"bwipp.badColor: barcolor 的颜色“12G456”无效，请写成 6 位或 3 位十六进制颜色，如 #1A2B3C 或 #000。"_s);
 }
 
 TEST(BarcodeRules, TransparentBackgroundKeepsBarColour)
@@ -336,13 +336,22 @@ TEST(BarcodeRules, EncoderMessagesReachTheCaller)
         QString message;
     };
     const Case cases[] = {
-        /* 0 */ {u"ean13"_s, u"ABCDEFGHIJKL"_s, u"Error 284: Invalid character in data (digits and \"+\" only)"_s},
-        /* 1 */ {u"ean13"_s, u"1234567"_s, u"EAN-13 takes 12 or 13 digits (found 7)"_s},
-        /* 2 */ {u"ean8"_s, u"123456789012"_s, u"EAN-8 takes 7 or 8 digits (found 12)"_s},
-        /* 3 */ {u"isbn"_s, u"1-56581-231-5"_s, u"Invalid ISBN check digit '5', expecting 'X'"_s},
-        /* 4 */ {u"issn"_s, u"0317-8472"_s, u"Invalid ISSN check digit '2', expecting '1'"_s},
-        /* 5 */ {u"itf14"_s, u"12345678901234"_s, u"Invalid check digit '4', expecting '1'"_s},
-        /* 6 */ {u"code128"_s, u""_s, u"Error 778: No input data"_s},
+        /* 0 */ {u"ean13"_s, u"ABCDEFGHIJKL"_s, u"bwipp.ean13badCharacter: EAN-13 只能输入数字 0-9，“A”无法编码。"_s},
+        /* 1 */ {u"ean13"_s, u"1234567"_s, u"bwipp.ean13badLength: EAN-13 需要 12 或 13 位数字（13 位时末位为校验位），输入的是 7 位。"_s},
+        /* 2 */ {u"ean8"_s, u"123456789012"_s, u"bwipp.ean8badLength: EAN-8 需要 7 或 8 位数字（8 位时末位为校验位），输入的是 12 位。"_s},
+        /* 3 */ {u"isbn"_s, u"1-56581-231-5"_s, u"bwipp.isbnbadCheckDigit: ISBN 的校验位应为 X，输入的是 5；请改正最后一位，或只输入前 9 位由程序计算校验位。"_s},
+        /* 4 */ {u"issn"_s, u"0317-8472"_s, u"bwipp.issnbadCheckDigit: ISSN 的校验位应为 1，输入的是 2；请改正最后一位，或只输入前 7 位由程序计算校验位。"_s},
+        /* 5 */ {u"itf14"_s, u"12345678901234"_s, u"bwipp.itf14badCheckDigit: ITF-14 的校验位应为 1，输入的是 4；请改正最后一位，或只输入前 13 位由程序计算校验位。"_s},
+        /* 6 */ {u"code128"_s, u""_s, u"bwipp.code128empty: 内容为空，请输入要编码的内容。"_s},
+        // zint's own messages, GS1 first: unknown AI, length, structure.
+        /* 7 */ {u"gs1128"_s, u"(19)123"_s, u"bwipp.GS1unknownAI: (19) 不是有效的 GS1 应用标识符，请检查括号里的编号（如 (01)、(10)、(17)）。"_s},
+        /* 8 */ {u"gs1128"_s, u"(10)ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s, u"bwipp.GS1badLength: 应用标识符 (10) 的数据长度不对，请按该标识符规定的位数填写（如 (01) 为 14 位数字）。"_s},
+        /* 9 */ {u"gs1datamatrix"_s, u"0109521234543213"_s, u"bwipp.GS1badAIStructure: GS1 内容须以括号中的应用标识符开头，例如 (01)09521234543213(10)ABC123。"_s},
+        /* 10 */ {u"gs1128"_s, u"(1)23"_s, u"bwipp.GS1badAIStructure: 应用标识符须为括号中的 2 到 4 位数字，例如 (01)、(10)、(3103)。"_s},
+        /* 11 */ {u"databarexpanded"_s, u"(10)AB中"_s, u"bwipp.GS1badCharacter: GS1 数据只能包含 ASCII 可打印字符（字母、数字和常用符号），请去掉汉字、全角符号和控制字符。"_s},
+        /* 12 */ {u"interleaved2of5"_s, u"12a4"_s, u"bwipp.interleaved2of5badCharacter: Interleaved 2 of 5 只能输入数字 0-9，请去掉其他字符。"_s},
+        /* 13 */ {u"code128"_s, QString(200, u'A'), u"bwipp.code128tooLong: 内容太长，Code 128 放不下（最多 160 个字符），请缩短内容或换用容量更大的码制。"_s},
+        /* 14 */ {u"codabar"_s, u"123456"_s, u"bwipp.rationalizedCodabarbadCharacter: Codabar 只能输入数字和 - $ : / . + 这些符号，并以起止符 A、B、C 或 D 开头和结尾（如 A123456B），请去掉其他字符。"_s},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Result<QImage> image = renderWith(cases[i].id, cases[i].content);
@@ -384,7 +393,7 @@ TEST(BarcodeRules, SymbologyOptionsMeanWhatBwippUsersExpect)
     EXPECT_EQ(request(u"datamatrix"_s, {{"version", "24x24"}})->option2, 8);
     EXPECT_EQ(request(u"datamatrix"_s, {{"rows", 8}, {"columns", 18}})->option2, 25);
     EXPECT_EQ(request(u"datamatrix"_s, {{"format", "rectangle"}})->option3, 0);
-    EXPECT_EQ(request(u"datamatrix"_s, {{"version", "9x9"}}).error(), u"Unknown Data Matrix version \"9x9\""_s);
+    EXPECT_TRUE(request(u"datamatrix"_s, {{"version", "9x9"}}).error().startsWith(u"bwipp.datamatrixbadVersion: 自定义参数 version 的值“9x9”"_s));
     EXPECT_EQ(request(u"pdf417"_s, {{"eclevel", 5}, {"columns", 3}, {"rows", 10}})->option1, 5);
     EXPECT_EQ(request(u"pdf417"_s, {{"columns", 3}})->option2, 3);
     EXPECT_EQ(request(u"azteccode"_s, {{"layers", 3}, {"format", "compact"}})->option2, 3);

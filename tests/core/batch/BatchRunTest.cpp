@@ -212,3 +212,27 @@ TEST(BatchRun, ReportsTheHostsCountAndWritesRealFiles)
         EXPECT_EQ(QString::fromStdString(result.text()), rows[i].content);
     }
 }
+
+TEST(BatchRun, RepeatedIdsAreNumberedAcrossGroupsAndNothingIsReplaced)
+{
+    // 100 rows of the id "same": three groups of 40, 40 and 20. Every group used to number
+    // its names afresh and replace the files of the one before (40 files, "已生成 100 个 PNG").
+    QTemporaryDir dir;
+    QList<BatchRow> rows;
+    for (int i = 0; i < 100; ++i)
+        rows.append({i + 2, u"same"_s, u"https://example.com/%1"_s.arg(i)});
+    BatchRun run(rows, render::findSymbology(u"qrcode"), config::defaultGeneratorConfig(), dir.path());
+    run.setRenderFunction([](const BatchRow& row, const render::SymbologyDef&, const config::GeneratorConfig&) {
+        return Result<QByteArray>(QByteArray("\x89PNG-") + row.content.toUtf8());
+    });
+    const BatchOutcome outcome = run.run();
+    EXPECT_EQ(outcome.text, u"已生成 100 个 PNG"_s);
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 100);
+    EXPECT_TRUE(files.contains(u"same.png"_s));
+    EXPECT_TRUE(files.contains(u"same_41.png"_s));
+    EXPECT_TRUE(files.contains(u"same_100.png"_s));
+    QFile last(dir.filePath(u"same_100.png"_s));
+    ASSERT_TRUE(last.open(QIODevice::ReadOnly));
+    EXPECT_EQ(last.readAll(), QByteArray("\x89PNG-https://example.com/99"));
+}

@@ -1,8 +1,13 @@
 #include "HostTestDir.h"
 
+#include "host/FsPath.h"
 #include "host/ImageFileCommands.h"
+#include "host/WholeFileCommands.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace mazhou::host;
@@ -103,4 +108,50 @@ TEST(ReadImagePaths, ResolvesThenReads)
     ASSERT_EQ(read->size(), 2);
     EXPECT_EQ((*read)[0].bytes, "a");
     EXPECT_EQ((*read)[1].filename, u"b"_s);
+}
+
+// Names unzipped from Windows archives are often GBK, not UTF-8: "中文.png" as D6 D0 CE C4.
+TEST(ImageFileCommands, NamesThatAreNotUtf8AreReadByTheirOwnBytes)
+{
+    HostTestDir t;
+    const QByteArray dir = QFile::encodeName(t.path(u"in"_s));
+    ASSERT_TRUE(QDir().mkpath(t.path(u"in"_s)));
+    const QByteArray gbkName = dir + "/\xD6\xD0\xCE\xC4.png";
+    FILE* raw = std::fopen(gbkName.constData(), "wb");
+    ASSERT_NE(raw, nullptr);
+    std::fputs("gbk-bytes", raw);
+    std::fclose(raw);
+    t.make(u"in/plain.png"_s, "plain");
+
+    const auto listed = listImageFiles(t.path(u"in"_s), false);
+    ASSERT_TRUE(listed) << listed.error().toStdString();
+    ASSERT_EQ(listed->size(), 2);
+    const ImageFileItem& gbk = listed->at(1); // "\xD6…" sorts after "plain" (as U+FFFD)
+    EXPECT_EQ(gbk.bytes, "gbk-bytes");
+    EXPECT_EQ(gbk.filename, u"untitled"_s); // a stem that is not valid Unicode
+    EXPECT_EQ(encodeFsText(gbk.path), gbkName);
+    EXPECT_EQ(displayPath(gbk.path), t.path(u"in/"_s) + QString(4, QChar(QChar::ReplacementCharacter)) + u".png"_s);
+
+    // The listed path reads again, alone and through the other reading commands.
+    const auto again = readImageFiles({gbk.path});
+    ASSERT_TRUE(again) << again.error().toStdString();
+    EXPECT_EQ(again->first().bytes, "gbk-bytes");
+    const auto resolved = resolveImagePaths({t.path(u"in"_s)}, false);
+    ASSERT_TRUE(resolved);
+    EXPECT_TRUE(resolved->contains(gbk.path));
+    const auto byPaths = readImagePaths({gbk.path}, false);
+    ASSERT_TRUE(byPaths) << byPaths.error().toStdString();
+    EXPECT_EQ(byPaths->size(), 1);
+
+    // Writing beside it under such a name keeps the bytes too.
+    const QString outName = decodeFsBytes(dir + "/\xB3\xF6.png");
+    ASSERT_TRUE(writeBinaryFile(outName, "out"));
+    FILE* check = std::fopen((dir + "/\xB3\xF6.png").constData(), "rb");
+    ASSERT_NE(check, nullptr);
+    std::fclose(check);
+    // A missing one tells its name lossily.
+    const auto missing = readImageFiles({decodeFsBytes(dir + "/\xB1\xC8.png")});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().toStdString(), (u"Failed to read "_s + t.path(u"in/"_s) + QString(2, QChar(QChar::ReplacementCharacter))
+                                   + u".png: No such file or directory"_s).toStdString());
 }

@@ -122,3 +122,46 @@ TEST(SaveImages, FailuresCarryTheSystemText)
     EXPECT_TRUE(checkOutputPath(t.path(u"out"_s), t.path(u"out/x.png"_s)));
     EXPECT_TRUE(checkOutputPath(t.path(u"out/sub/.."_s), t.path(u"out/x.png"_s)));
 }
+
+TEST(SaveImages, NamesTooLongForTheFileSystemAreCutOnACharacterBoundary)
+{
+    // The 120-character rule lets ~85+ CJK characters through, which ext4 refuses (255 bytes).
+    struct Case {
+        QString name;
+        qsizetype repeats;
+    };
+    const Case cases[] = {
+        /* 0 */ {QString(120, u'码'), 2},                     // 360 bytes of 3-byte characters
+        /* 1 */ {QString(84, u'码') + u"ab"_s, 1},            // 254 bytes, 258 with ".png"
+        /* 2 */ {QString(60, QChar(u'a')) + QString(30, u'舟') + u"😀😀😀"_s, 1}, // 4-byte characters at the cut
+        /* 3 */ {QString(120, u'a'), 1},                       // ASCII: fits untouched
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        HostTestDir t;
+        QList<ImagePayload> images;
+        for (qsizetype r = 0; r < cases[i].repeats; ++r)
+            images.append({cases[i].name, QByteArray::number(r)});
+        const auto result = saveImages(t.path(u"out"_s), images);
+        ASSERT_TRUE(result) << result.error().toStdString();
+        ASSERT_EQ(result->saved, cases[i].repeats);
+        for (qsizetype r = 0; r < cases[i].repeats; ++r) {
+            const QString name = QFileInfo(result->files[r]).fileName();
+            EXPECT_LE(name.toUtf8().size(), 255);
+            EXPECT_TRUE(name.endsWith(r == 0 ? u".png"_s : u"_%1.png"_s.arg(r + 1))) << name.toStdString();
+            EXPECT_FALSE(name.contains(QChar(QChar::ReplacementCharacter)));
+            EXPECT_TRUE(cases[i].name.startsWith(name.left(name.lastIndexOf(r == 0 ? u"."_s : u"_"_s))));
+            EXPECT_EQ(readFileBytes(result->files[r]), QByteArray::number(r));
+        }
+        if (cases[i].name.toUtf8().size() + 4 <= 255)
+            EXPECT_EQ(QFileInfo(result->files[0]).fileName(), cases[i].name + u".png"_s);
+    }
+    // save_files keeps the extension and the number too.
+    HostTestDir t;
+    const QString longName = QString(100, u'图') + u".jpeg"_s;
+    const auto files = saveFiles(t.path(u"out"_s), {{longName, "1"}, {longName, "2"}});
+    ASSERT_TRUE(files) << files.error().toStdString();
+    EXPECT_TRUE(files->files[0].endsWith(u"图.jpeg"_s));
+    EXPECT_TRUE(files->files[1].endsWith(u"图_2.jpeg"_s));
+    EXPECT_LE(QFileInfo(files->files[1]).fileName().toUtf8().size(), 255);
+}

@@ -264,7 +264,7 @@ TEST(CodeImage, ErrorsAndTheBarcodeBranch)
     // Barcodes take the barcode renderer, its messages included.
     EXPECT_TRUE(renderCodeImage(kPreviewRow, findSymbology(u"code128"), config).has_value());
     EXPECT_EQ(renderCodeImage({1, u"x"_s, u"ABC"_s}, findSymbology(u"ean13"), config).error(),
-              u"Error 284: Invalid character in data (digits and \"+\" only)"_s);
+              u"bwipp.ean13badCharacter: EAN-13 只能输入数字 0-9，“A”无法编码。"_s);
     config.size = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(renderCodeImage(kPreviewRow, findSymbology(u"qrcode"), config).error(), u"无法创建二维码画布"_s);
 }

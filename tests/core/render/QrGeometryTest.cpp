@@ -325,3 +325,28 @@ TEST(Primitives, RoundedRectCornersAreQuadraticAndRadiusIsLimited)
     EXPECT_FALSE(path.contains(QPointF(98.5, 1.5)));
     EXPECT_TRUE(roundedRectPath(0, 0, 10, 10, 0).contains(QPointF(0.2, 0.2)));
 }
+
+// The pixel eye's cells meet without a light seam at sizes whose cells are not whole pixels.
+TEST(QrEyes, PixelEyeCellsMeetWithoutSeams)
+{
+    for (const double size : {500.0, 333.0, 777.0}) {
+        GeneratorConfig config;
+        config.qrFinderStyle = u"pixel"_s;
+        config.size = size;
+        const QrRenderResult result = *renderQrSymbol(u"https://example.com/seams"_s, config);
+        const ModuleGrid grid = computeModuleGrid(size, result.visualModuleCount);
+        const int margin = int(config.margin);
+        // The 3 × 3 core of the top-left eye (cells of a seventh of the eye) is one dark
+        // square: every pixel the same, its edges aside.
+        const QRect eye = gridBlock(grid, margin, margin, 7, 7);
+        const double cell = eye.width() / 7.0;
+        const QRect core(QPoint(int(std::ceil(eye.x() + 2 * cell)), int(std::ceil(eye.y() + 2 * cell))),
+                         QPoint(int(std::floor(eye.x() + 5 * cell)) - 1, int(std::floor(eye.y() + 5 * cell)) - 1));
+        const QRgb dark = result.image.pixel(core.center());
+        int off = 0;
+        for (int y = core.top(); y <= core.bottom(); ++y)
+            for (int x = core.left(); x <= core.right(); ++x)
+                off += result.image.pixel(x, y) != dark;
+        EXPECT_EQ(off, 0) << "size " << size;
+    }
+}

@@ -75,13 +75,14 @@ TEST_F(ImageRunTest, SameStemsAreNumberedByTheHostAndFailuresDoNotStopTheRun)
     EXPECT_FALSE(broken.outputBytes.has_value());
     EXPECT_EQ(broken.originalBytes, 12);
 
-    // The host wrote the second under a numbered name; both results point at the first file.
+    // The host wrote the second under a numbered name, and its result says so.
     const QString firstFile = QDir(outputDir()).filePath(u"a_compressed.webp"_s);
     EXPECT_TRUE(QFileInfo::exists(firstFile));
     EXPECT_TRUE(QFileInfo::exists(QDir(outputDir()).filePath(u"a_compressed_2.webp"_s)));
     ASSERT_TRUE(first.savedPath.has_value());
     EXPECT_EQ(QFileInfo(*first.savedPath).canonicalFilePath(), QFileInfo(firstFile).canonicalFilePath());
-    EXPECT_EQ(second.savedPath, first.savedPath);
+    ASSERT_TRUE(second.savedPath.has_value());
+    EXPECT_EQ(QFileInfo(*second.savedPath).fileName(), u"a_compressed_2.webp"_s);
     EXPECT_FALSE(broken.savedPath.has_value());
     EXPECT_EQ(QImage(firstFile).size(), QSize(40, 30));
     EXPECT_EQ(QImage(QDir(outputDir()).filePath(u"a_compressed_2.webp"_s)).pixelColor(5, 5).green(), 255);
@@ -170,6 +171,8 @@ TEST_F(ImageRunTest, HostFailuresEndTheRun)
     ASSERT_EQ(unsaved.results.size(), 1);
     EXPECT_FALSE(unsaved.results[0].savedPath.has_value());
     EXPECT_TRUE(unsaved.results[0].outputBytes.has_value());
+    ASSERT_TRUE(unsaved.results[0].error.has_value()); // never reported as done
+    EXPECT_TRUE(unsaved.results[0].error->startsWith(u"保存失败: "_s));
     EXPECT_EQ(unsaved.notice->title, u"图片处理失败"_s);
 
     // Nothing to do without paths or directory: no notice.
@@ -230,4 +233,27 @@ TEST(ToolBadges, FollowTheViewState)
         EXPECT_EQ(badge.tone, cases[i].tone) << "row " << i;
         EXPECT_EQ(badge.text, QString::fromUtf8(cases[i].text)) << "row " << i;
     }
+}
+
+TEST_F(ImageRunTest, NeverWritesOverASourceUnlessAsked)
+{
+    const QByteArray original = encoded({8, 8}, Qt::red, "png");
+    const QString path = source(u"same.png"_s, original);
+    ImageToolSettings settings;
+    settings.format = ImageFormatChoice::Keep;
+    settings.suffix = QString();
+    settings.maxWidth = 4; // the output differs from the source
+    const QString folder = QFileInfo(path).absolutePath();
+
+    const ImageRunOutcome refused = processImages({path}, folder, settings);
+    ASSERT_TRUE(refused.notice.has_value());
+    EXPECT_EQ(refused.notice->tone, NoticeTone::Error);
+    EXPECT_TRUE(refused.wouldOverwriteSource);
+    EXPECT_TRUE(refused.notice->text.contains(u"会覆盖源文件"_s)) << refused.notice->text.toStdString();
+    EXPECT_EQ(mazhou::test::readFileBytes(path), original);
+
+    settings.overwriteSources = true;
+    const ImageRunOutcome replaced = processImages({path}, folder, settings);
+    EXPECT_EQ(replaced.notice->tone, NoticeTone::Success);
+    EXPECT_EQ(QImage(path).width(), 4);
 }

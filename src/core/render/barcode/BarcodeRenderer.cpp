@@ -6,10 +6,16 @@
 #include "render/barcode/DrawSettings.h"
 #include "render/barcode/EncodedSymbol.h"
 #include "render/barcode/EncoderInput.h"
+#include "render/barcode/EncoderMessages.h"
 #include "render/barcode/MatrixResize.h"
 #include "render/barcode/OptionValues.h"
 #include "render/barcode/SymbolPainter.h"
 #include "render/barcode/ZintRequest.h"
+
+#include "common/Format.h"
+
+#include <cmath>
+#include <memory>
 
 
 using namespace Qt::StringLiterals;
@@ -48,14 +54,23 @@ QString guardMarks(const BwippSymbology& symbology, const DrawSettings& settings
 
 } // namespace
 
-Result<QImage> encodeBwippSymbol(const EncoderOptions& options)
+namespace {
+
+/// Everything the painter needs, with the encoded symbol it points into.
+struct PreparedSymbol {
+    EncodedSymbol encoded;
+    SymbolDrawing drawing;
+    DrawSettings settings;
+};
+
+Result<std::unique_ptr<PreparedSymbol>> prepareSymbol(const EncoderOptions& options)
 {
     const QString bcid = optionText(options, u"bcid");
     const BwippSymbology* symbology = findBwippSymbology(bcid);
     if (!symbology)
         return fail(u"Unknown encoder identifier \"%1\""_s.arg(bcid));
 
-    const Result<DrawSettings> settings = resolveDrawSettings(options);
+    Result<DrawSettings> settings = resolveDrawSettings(options);
     if (!settings)
         return fail(settings.error());
     const QString content = optionText(options, u"text");
@@ -65,26 +80,65 @@ Result<QImage> encodeBwippSymbol(const EncoderOptions& options)
     const Result<ZintRequest> request = buildZintRequest(*symbology, options, std::move(input->data));
     if (!request)
         return fail(request.error());
-    const Result<EncodedSymbol> encoded = encodeWithZint(*request);
+    Result<EncodedSymbol> encoded = encodeWithZint(*request);
     if (!encoded)
-        return fail(encoded.error());
+        return fail(translateZintError(symbology->bcid, encoded.error()));
 
-    SymbolDrawing drawing;
-    drawing.encoded = &*encoded;
+    auto prepared = std::make_unique<PreparedSymbol>();
+    prepared->encoded = std::move(*encoded);
+    prepared->settings = std::move(*settings);
+    SymbolDrawing& drawing = prepared->drawing;
+    drawing.encoded = &prepared->encoded;
     drawing.matrix = symbology->matrix;
     if (!symbology->matrix) {
         drawing.eanUpcText = request->showText;
         drawing.addOn = symbology->eanUpcText && request->data.contains('+');
         if (!request->showText)
-            drawing.textLine = textLine(*symbology, *settings, *encoded, content, options);
-        if (settings->includeText) {
+            drawing.textLine = textLine(*symbology, prepared->settings, prepared->encoded, content, options);
+        if (prepared->settings.includeText) {
             drawing.headline = input->headline;
             drawing.headlineWidthModules = 95; // over the EAN-13 part, not its add-on
         }
         drawing.barHeightModules = request->heightModules;
-        drawing.guards = guardMarks(*symbology, *settings);
+        drawing.guards = guardMarks(*symbology, prepared->settings);
     }
-    return paintSymbol(drawing, *settings);
+    return prepared;
+}
+
+/// True when the symbol is drawn as round dots: DotCode always, the other matrix
+/// symbologies with `dotty` (PDF417 and MaxiCode have no dotted form).
+bool drawnAsDots(const EncoderOptions& options)
+{
+    const QString bcid = optionText(options, u"bcid");
+    if (bcid == u"dotcode"_s)
+        return true;
+    return optionFlag(options, u"dotty") && bcid != u"pdf417"_s && bcid != u"maxicode"_s;
+}
+
+} // namespace
+
+Result<QImage> encodeBwippSymbol(const EncoderOptions& options)
+{
+    const Result<std::unique_ptr<PreparedSymbol>> prepared = prepareSymbol(options);
+    if (!prepared)
+        return fail(prepared.error());
+    return paintSymbol((*prepared)->drawing, (*prepared)->settings);
+}
+
+Result<QString> humanReadableText(const EncoderOptions& options)
+{
+    const Result<std::unique_ptr<PreparedSymbol>> prepared = prepareSymbol(options);
+    if (!prepared)
+        return fail(prepared.error());
+    const SymbolDrawing& drawing = (*prepared)->drawing;
+    if (!drawing.eanUpcText)
+        return drawing.textLine;
+    QStringList pieces;
+    for (const SymbolString& piece : drawing.encoded->strings)
+        pieces << piece.text;
+    if (drawing.addOn && pieces.size() > 1)
+        return pieces.mid(0, pieces.size() - 1).join(QString()) + u' ' + pieces.last();
+    return pieces.join(QString());
 }
 
 Result<QImage> renderBarcodeImage(const QString& content, const SymbologyDef& symbology,
@@ -96,7 +150,26 @@ Result<QImage> renderBarcodeImage(const QString& content, const SymbologyDef& sy
     Result<QImage> image = encodeBwippSymbol(*options);
     if (!image || !symbology.isTwoDimensional())
         return image;
-    return resizeMatrixImage(*image, config.bwipMatrixPixelSize);
+    if (!drawnAsDots(*options))
+        return resizeMatrixImage(*image, config.bwipMatrixPixelSize);
+
+    // Round dots drawn small and enlarged by whole pixels turn into staircases: draw them at a
+    // whole multiple of the scale that reaches the target, then scale down smoothly.
+    const double target = clampSetting(std::round(config.bwipMatrixPixelSize), 64, 2400);
+    const int longer = std::max(image->width(), image->height());
+    if (longer < target) {
+        const int factor = int(std::ceil(target / double(longer)));
+        EncoderOptions larger = *options;
+        for (const QStringView name : {u"scale"_s, u"scaleX"_s, u"scaleY"_s}) {
+            if (name == u"scale"_s || larger.contains(name)) {
+                const double value = optionNumber(larger, name).value_or(2);
+                larger.set(name.toString(), std::max(1.0, std::floor(value)) * factor);
+            }
+        }
+        if (Result<QImage> drawn = encodeBwippSymbol(larger))
+            return resizeMatrixImageSmooth(*drawn, config.bwipMatrixPixelSize);
+    }
+    return resizeMatrixImageSmooth(*image, config.bwipMatrixPixelSize);
 }
 
 Result<QByteArray> renderBarcodeSymbol(const QString& content, const SymbologyDef& symbology,

@@ -1,5 +1,6 @@
 #include "render/barcode/DrawSettings.h"
 
+#include "render/barcode/EncoderMessages.h"
 #include "render/barcode/OptionValues.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ Result<QColor> colorOption(const EncoderOptions& options, QStringView name, QCol
     const QString text = optionText(options, name);
     if (const std::optional<QColor> color = parseBwippColor(text))
         return *color;
-    return fail(u"Invalid color \"%1\" for %2 (expected RRGGBB or RGB hexadecimal digits)"_s.arg(text, name));
+    return fail(encoderError({}, u"badColor", u"%2 的颜色“%1”无效，请写成 6 位或 3 位十六进制颜色，如 #1A2B3C 或 #000。"_s.arg(text, name)));
 }
 
 } // namespace
@@ -98,7 +99,7 @@ Result<DrawSettings> resolveDrawSettings(const EncoderOptions& options)
     const QString rotate = optionText(options, u"rotate").trimmed().toUpper();
     if (!rotate.isEmpty()) {
         if (rotate.size() != 1 || !u"NRLI"_s.contains(rotate))
-            return fail(u"Invalid rotate \"%1\" (expected N, R, L or I)"_s.arg(optionText(options, u"rotate")));
+            return fail(encoderError({}, u"badRotate", u"旋转 rotate 的值“%1”无效，请用 N（不转）、R（顺时针 90°）、L（逆时针 90°）或 I（180°）。"_s.arg(optionText(options, u"rotate"))));
         settings.rotate = rotate[0];
     }
     settings.sizeLimit = std::max(0.0, number(options, u"sizelimit", 0));

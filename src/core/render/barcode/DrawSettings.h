@@ -62,8 +62,8 @@ struct DrawSettings {
 /// else `padding`, else 0; integer part, limited to 0..999, times the scale.
 /// Colours take 6 or 3 hexadecimal digits, with or without "#".
 ///
-/// Messages: "Invalid color \"…\" for barcolor (expected RRGGBB or RGB hexadecimal digits)"
-/// (same for backgroundcolor, textcolor, bordercolor); "Invalid rotate \"…\" (expected N, R, L or I)".
+/// Messages (form of encoderError): "bwipp.badColor: barcolor 的颜色“…”无效…" (same for
+/// backgroundcolor, textcolor, bordercolor); "bwipp.badRotate: 旋转 rotate 的值“…”无效…".
 Result<DrawSettings> resolveDrawSettings(const EncoderOptions& options);
 
 /// A colour of 6 or 3 hexadecimal digits, with or without a leading "#".

@@ -27,12 +27,12 @@ QByteArray parseOrdinals(const QByteArray& bytes);
 /// The zint input for `content` (the option `text`) of `symbology`: bytes with
 /// `binarytext`/`parse` applied, EAN/UPC add-ons joined with "+", ISBN and ISSN
 /// rewritten as EAN-13 digits, DataBar Omni/Limited given the bare GTIN.
-/// Messages: the wide-character one above; "EAN-13 takes 12 or 13 digits (found N)",
-/// "EAN-8 takes 7 or 8 digits (found N)"; for ISBN "ISBN takes 9, 10, 12 or 13 digits
-/// (found N)", "Invalid ISBN check digit 'c', expecting 'd'", "ISBN-13 must begin with
-/// 978 or 979"; for ISSN "ISSN takes 8 characters as 1234-567X", "Invalid ISSN check
-/// digit 'c', expecting 'd'", "ISSN sequence variant must be 2 digits"; for ITF-14
-/// "Invalid check digit 'c', expecting 'd'".
+/// A full-length EAN/UPC/ISBN/ITF-14/GTIN number has its check digit verified and is
+/// handed on without it, so zint always draws the symbology that was asked for; GS1 data
+/// has the check digits of its GTIN/SSCC/GLN AIs verified; Code 39 and Code 93 refuse
+/// characters outside their set (as BWIPP does) instead of letting zint change them.
+/// Messages have the form of encoderError ("bwipp.ean8badCheckDigit: …"), except
+/// the wide-character one above.
 Result<EncoderInput> encoderInputFor(const BwippSymbology& symbology, const QString& content,
                                      const EncoderOptions& options);
 

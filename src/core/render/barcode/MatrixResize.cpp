@@ -9,7 +9,9 @@ using namespace Qt::StringLiterals;
 
 namespace mazhou::render {
 
-Result<QImage> resizeMatrixImage(const QImage& image, double target)
+namespace {
+
+Result<QImage> resize(const QImage& image, double target, bool smooth)
 {
     if (image.isNull())
         return fail(u"无法调整码图尺寸"_s);
@@ -26,11 +28,31 @@ Result<QImage> resizeMatrixImage(const QImage& image, double target)
         return fail(u"无法调整码图尺寸"_s);
     resized.fill(Qt::transparent);
     QPainter painter(&resized);
+    if (smooth) {
+        // Qt's smooth scaling averages every source pixel that falls into a target pixel.
+        QImage scaled = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                            .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (scaled.isNull())
+            return fail(u"无法调整码图尺寸"_s);
+        return scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QRect(0, 0, width, height), image);
     painter.end();
     return resized;
+}
+
+} // namespace
+
+Result<QImage> resizeMatrixImage(const QImage& image, double target)
+{
+    return resize(image, target, false);
+}
+
+Result<QImage> resizeMatrixImageSmooth(const QImage& image, double target)
+{
+    return resize(image, target, true);
 }
 
 } // namespace mazhou::render

@@ -13,4 +13,8 @@ namespace mazhou::render {
 /// Message: "无法调整码图尺寸" when there is no surface to draw on.
 Result<QImage> resizeMatrixImage(const QImage& image, double target);
 
+/// As resizeMatrixImage, with smooth (area-weighted) resampling: for symbols of round dots
+/// drawn larger than the target, whose edges nearest neighbour would leave jagged.
+Result<QImage> resizeMatrixImageSmooth(const QImage& image, double target);
+
 } // namespace mazhou::render

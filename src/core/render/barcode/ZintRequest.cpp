@@ -1,5 +1,6 @@
 #include "render/barcode/ZintRequest.h"
 
+#include "render/barcode/EncoderMessages.h"
 #include "render/barcode/OptionValues.h"
 
 #include <QRegularExpression>
@@ -54,7 +55,7 @@ Status applyDataMatrix(ZintRequest& request, const EncoderOptions& options)
         return {};
     const qsizetype index = dataMatrixSizes().indexOf(version);
     if (index < 0)
-        return fail(u"Unknown Data Matrix version \"%1\""_s.arg(version));
+        return fail(encoderError(u"datamatrix", u"badVersion", u"自定义参数 version 的值“%1”不是 Data Matrix 的尺寸，请写成 24x24、8x18 这样的“行x列”。"_s.arg(version)));
     request.option2 = int(index) + 1;
     if (index >= 30)
         request.option3 = DM_DMRE;
@@ -67,7 +68,7 @@ Status applyPdf417(ZintRequest& request, const EncoderOptions& options)
         request.symbology = BARCODE_PDF417COMP;
     if (const auto level = optionInt(options, u"eclevel"); level && *level >= 0) {
         if (*level > 8)
-            return fail(u"PDF417 error correction level must be 0 to 8 (found %1)"_s.arg(*level));
+            return fail(encoderError(u"pdf417", u"badECLevel", u"PDF417 的纠错等级 eclevel 须为 0 到 8，输入的是 %1。"_s.arg(*level)));
         request.option1 = *level;
     }
     if (const auto columns = optionInt(options, u"columns"); columns && *columns > 0)
@@ -90,9 +91,9 @@ Status applyAztec(ZintRequest& request, const EncoderOptions& options)
         request.option1 = *percent <= 10 ? 1 : *percent <= 23 ? 2 : *percent <= 36 ? 3 : 4;
     if (const auto layers = optionInt(options, u"layers"); layers && *layers > 0) {
         if (compact && *layers > 4)
-            return fail(u"Compact Aztec Code has 1 to 4 layers (found %1)"_s.arg(*layers));
+            return fail(encoderError(u"azteccode", u"badLayers", u"紧凑型 Aztec Code 的层数 layers 须为 1 到 4，输入的是 %1。"_s.arg(*layers)));
         if (*layers > 32)
-            return fail(u"Aztec Code has 1 to 32 layers (found %1)"_s.arg(*layers));
+            return fail(encoderError(u"azteccode", u"badLayers", u"Aztec Code 的层数 layers 须为 1 到 32，输入的是 %1。"_s.arg(*layers)));
         request.option2 = compact ? *layers : *layers + 4;
     }
     if (optionFlag(options, u"readerinit"))
@@ -112,7 +113,7 @@ Status applyMicroQr(ZintRequest& request, const EncoderOptions& options)
     if (!level.isEmpty()) {
         const int ecc = qrEccLevel(level);
         if (ecc < 1 || ecc > 3)
-            return fail(u"Micro QR Code error correction level must be L, M or Q (found \"%1\")"_s.arg(level));
+            return fail(encoderError(u"microqrcode", u"badECLevel", u"Micro QR Code 的纠错等级 eclevel 须为 L、M 或 Q，输入的是“%1”。"_s.arg(level)));
         request.option1 = ecc;
     }
     const QString version = optionText(options, u"version").trimmed().toUpper();
@@ -120,7 +121,7 @@ Status applyMicroQr(ZintRequest& request, const EncoderOptions& options)
         static const QStringList versions = {u"M1"_s, u"M2"_s, u"M3"_s, u"M4"_s};
         const qsizetype index = versions.indexOf(version);
         if (index < 0)
-            return fail(u"Micro QR Code version must be M1 to M4 (found \"%1\")"_s.arg(version));
+            return fail(encoderError(u"microqrcode", u"badVersion", u"Micro QR Code 的版本 version 须为 M1 到 M4，输入的是“%1”。"_s.arg(version)));
         request.option2 = int(index) + 1;
     }
     return {};
@@ -133,12 +134,12 @@ Status applyQr(ZintRequest& request, const EncoderOptions& options)
     if (!level.isEmpty()) {
         const int ecc = qrEccLevel(level);
         if (ecc < 1)
-            return fail(u"QR Code error correction level must be L, M, Q or H (found \"%1\")"_s.arg(level));
+            return fail(encoderError(u"gs1qrcode", u"badECLevel", u"QR Code 的纠错等级 eclevel 须为 L、M、Q 或 H，输入的是“%1”。"_s.arg(level)));
         request.option1 = ecc;
     }
     if (const auto version = optionInt(options, u"version")) {
         if (*version < 1 || *version > 40)
-            return fail(u"QR Code version must be 1 to 40 (found %1)"_s.arg(*version));
+            return fail(encoderError(u"gs1qrcode", u"badVersion", u"QR Code 的版本 version 须为 1 到 40，输入的是 %1。"_s.arg(*version)));
         request.option2 = *version;
     }
     return {};
@@ -148,7 +149,7 @@ Status applyMaxiCode(ZintRequest& request, const EncoderOptions& options)
 {
     if (const auto mode = optionInt(options, u"mode")) {
         if (*mode < 2 || *mode > 6)
-            return fail(u"MaxiCode mode must be 2 to 6 (found %1)"_s.arg(*mode));
+            return fail(encoderError(u"maxicode", u"badMode", u"MaxiCode 的模式 mode 须为 2 到 6，输入的是 %1。"_s.arg(*mode)));
         request.option1 = *mode;
     }
     return {};

@@ -33,7 +33,8 @@ struct ZintRequest {
 /// `dotty`, and the symbology options `version`, `eclevel`, `columns`, `rows`,
 /// `format`, `layers`, `mode`, `compact`, `checktype`, `addongap`, `readerinit`.
 /// `data` is zint's input (see encoderInputFor).
-/// Messages name a value zint cannot take, e.g. "Unknown Data Matrix version \"9x9\"".
+/// Messages (form of encoderError) name a value the symbology cannot take, e.g.
+/// "bwipp.datamatrixbadVersion: 自定义参数 version 的值“9x9”不是 Data Matrix 的尺寸…".
 Result<ZintRequest> buildZintRequest(const BwippSymbology& symbology, const EncoderOptions& options,
                                      QByteArray data);
 
