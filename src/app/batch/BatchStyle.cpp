@@ -18,7 +18,6 @@ QString batchStyleSheet()
 #batchPreviewCaption { font-size: 12px; color: #667085; background: transparent; }
 #batchStatusCell { background: transparent; }
 /* The box takes its frame colour from its own background: the card's white. */
-QCheckBox#batchSkipHeader { background: #ffffff; }
 #batchFailurePanel { background: #fef3f3; border: 1px solid #f7c6c6; border-radius: 12px; }
 #batchFailureTitle { font-size: 14px; font-weight: 700; color: #b91c1c; background: transparent; }
 #batchFailureText { font-size: 13px; color: #b42318; background: transparent; }

@@ -98,7 +98,11 @@ QLineEdit, QPlainTextEdit, QTextEdit, QComboBox { background: #ffffff; border: 1
     padding: 5px 8px; font-size: 13px; selection-background-color: #cfe0ff; selection-color: #1b2333; }
 QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus { border-color: #2f6bff; }
 QLineEdit:disabled, QPlainTextEdit:disabled, QComboBox:disabled { background: #f8f9fb; color: #a0a8b8; }
-QComboBox::drop-down { border: none; width: 22px; }
+QComboBox::drop-down { border: none; width: 24px; }
+QComboBox::down-arrow { image: url(:/images/chevron-down.png); width: 12px; height: 12px; }
+QComboBox::down-arrow:disabled { image: none; }
+QComboBox QAbstractItemView { background: #ffffff; border: 1px solid #e3e7ee; selection-background-color: #eaf1ff;
+    selection-color: #1b2333; outline: none; }
 #numberField { background: #ffffff; border: 1px solid #d6dce6; border-radius: 8px; }
 #numberField[focused="true"] { border-color: #2f6bff; }
 #numberField QLineEdit#numberEditor { border: none; padding: 4px 0; background: transparent; }
@@ -128,7 +132,12 @@ QTableView, QTableWidget, QTreeView { background: #ffffff; border: 1px solid #e3
     alternate-background-color: #fafbfd; }
 QHeaderView::section { background: #f8f9fb; color: #667085; font-size: 12px; font-weight: 600; border: none;
     border-bottom: 1px solid #e3e7ee; padding: 7px 8px; }
-QCheckBox { font-size: 13px; spacing: 8px; background: transparent; }
+QCheckBox { font-size: 13px; spacing: 8px; }
+QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid #b9c1cf; border-radius: 4px; background: #ffffff; }
+QCheckBox::indicator:hover { border-color: #2f6bff; }
+QCheckBox::indicator:checked { background: #2f6bff; border-color: #2f6bff; image: url(:/images/check.png); }
+QCheckBox::indicator:disabled { background: #f0f2f6; border-color: #d6dce6; }
+QCheckBox::indicator:checked:disabled { background: #b7c9f7; border-color: #b7c9f7; }
 #outlineButton { background: #ffffff; color: #344054; border: 1px solid #d6dce6; border-radius: 8px;
                  padding: 6px 12px; font-size: 13px; }
 #outlineButton:hover { background: #f4f6fa; }

@@ -357,6 +357,28 @@ void logo(QPainter& p)
     p.drawPath(water);
 }
 
+// The tick inside a ticked check box (white on the box's blue), 32 px for 16 px at 2x.
+void checkTick(QPainter& p)
+{
+    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath tick;
+    tick.moveTo(8, 16.5);
+    tick.lineTo(13.5, 22);
+    tick.lineTo(24, 10.5);
+    p.drawPath(tick);
+}
+
+// The arrow of a drop-down, 24 px for 12 px at 2x.
+void chevronDown(QPainter& p)
+{
+    p.setPen(QPen(QColor(0x66, 0x70, 0x85), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath chevron;
+    chevron.moveTo(6, 9.5);
+    chevron.lineTo(12, 15.5);
+    chevron.lineTo(18, 9.5);
+    p.drawPath(chevron);
+}
+
 bool save(const QString& folder, const char* name, int side, const std::function<void(QPainter&)>& draw)
 {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -389,5 +411,7 @@ int main(int argc, char** argv)
     ok &= save(folder, "image-compress", 300, imageCompress);
     ok &= save(folder, "file-renamer", 300, fileRenamer);
     ok &= save(folder, "text-tools", 300, textTools);
+    ok &= save(folder, "check", 32, checkTick);
+    ok &= save(folder, "chevron-down", 24, chevronDown);
     return ok ? 0 : 1;
 }

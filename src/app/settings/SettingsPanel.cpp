@@ -24,12 +24,6 @@
 
 using namespace Qt::StringLiterals;
 
-// The panel's pictures (the tick of its check boxes) live in this folder's resources.
-static void initSettingsResources()
-{
-    Q_INIT_RESOURCE(settings);
-}
-
 namespace mazhou::app {
 
 namespace {
@@ -48,7 +42,6 @@ FileFilter configFilter()
 
 SettingsPanel::SettingsPanel(ViewContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
-    initSettingsResources();
     setObjectName(u"settingsPanel"_s);
     auto* content = new QWidget;
     content->setObjectName(u"settingsContent"_s);

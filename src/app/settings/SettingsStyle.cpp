@@ -34,12 +34,6 @@ QString settingsStyleSheet()
 #glyphButton:checked { border: 2px solid #2f6bff; background: #f5f8ff; color: #2f6bff; font-weight: 700; }
 QPlainTextEdit#customOptions { font-family: "Noto Sans Mono", "DejaVu Sans Mono", monospace; font-size: 12px; }
 
-#settingsContent QCheckBox::indicator, #recordTable QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid #b9c1cf;
-    border-radius: 4px; background: #ffffff; }
-#settingsContent QCheckBox::indicator:hover, #recordTable QCheckBox::indicator:hover { border-color: #2f6bff; }
-#settingsContent QCheckBox::indicator:checked, #recordTable QCheckBox::indicator:checked { background: #2f6bff;
-    border-color: #2f6bff; image: url(:/settings/images/check.png); }
-#recordTable QCheckBox::indicator:disabled { background: #f0f2f6; border-color: #d6dce6; }
 QScrollArea#typeScroll QScrollBar:vertical, QScrollArea#settingsScroll QScrollBar:vertical, QScrollArea#navScroll QScrollBar:vertical { background: transparent;
     width: 8px; margin: 2px; }
 QScrollArea#typeScroll QScrollBar::handle:vertical, QScrollArea#settingsScroll QScrollBar::handle:vertical,

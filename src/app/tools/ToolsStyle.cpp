@@ -7,7 +7,6 @@ QString toolsStyleSheet()
     // Rules for the widgets of this folder, by object name.
     return QStringLiteral(R"css(
 /* Check boxes sit on white cards: a white ground lets the box outline show */
-#view-image-tools QCheckBox, #view-file-renamer QCheckBox, #view-text-tools QCheckBox { background: #ffffff; }
 
 /* Text tools: the two mode buttons, the active one emphasised */
 #modeButton { background: #ffffff; color: #344054; border: 1px solid #d6dce6; border-radius: 8px;
