@@ -1,5 +1,6 @@
 #include "app/batch/BatchSourceCard.h"
 
+#include "app/common/FormParts.h"
 #include "app/common/Icons.h"
 #include "app/common/Theme.h"
 
@@ -106,9 +107,7 @@ BatchSourceCard::BatchSourceCard(QWidget* parent)
     m_template->setToolTip(u"保存一份填好示例的 Excel 模板"_s);
     m_openDir->setToolTip(u"在文件管理器中打开保存目录"_s);
 
-    auto* separator = new QFrame(this);
-    separator->setObjectName(u"separator"_s);
-    separator->setFrameShape(QFrame::NoFrame);
+    QWidget* separator = separatorLine(this);
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/common/Card.h"
 #include "app/common/CounterTiles.h"
+#include "app/common/FormParts.h"
 #include "app/common/DialogService.h"
 #include "app/common/Icons.h"
 #include "app/common/Pill.h"
@@ -72,9 +73,7 @@ BatchDecoderView::BatchDecoderView(ViewContext& context, QWidget* parent)
     directoryRow->addWidget(m_choose);
     directoryRow->addWidget(m_start);
     card->body()->addLayout(directoryRow);
-    auto* line = new QFrame(card);
-    line->setObjectName(u"separator"_s);
-    card->body()->addWidget(line);
+    card->body()->addWidget(separatorLine(card));
     auto* optionsRow = new QHBoxLayout;
     optionsRow->setSpacing(24);
     m_subdirectories->setObjectName(u"includeSubdirectories"_s);
@@ -101,9 +100,7 @@ BatchDecoderView::BatchDecoderView(ViewContext& context, QWidget* parent)
     body()->addWidget(m_tiles);
     body()->addWidget(card);
     body()->addWidget(m_progress);
-    if (QLayout* column = layout())
-        column->removeWidget(notice());
-    body()->addWidget(notice());
+    moveNoticeTo(body());
     body()->addWidget(results);
     setTabOrder(m_choose, m_start);
     setTabOrder(m_start, m_subdirectories);

@@ -1,6 +1,5 @@
 #include "app/decode/DecodeTables.h"
 
-#include "app/common/Pill.h"
 #include "app/common/Theme.h"
 
 #include <QApplication>
@@ -196,15 +195,13 @@ QVariant DecodeRecordModel::headerData(int section, Qt::Orientation orientation,
 
 DecodeCellDelegate::DecodeCellDelegate(QObject* parent)
     : QStyledItemDelegate(parent),
-      m_badge(std::make_unique<Pill>()),
       m_copy(std::make_unique<QPushButton>()),
       m_generate(std::make_unique<QPushButton>(u"生成"_s))
 {
     m_copy->setObjectName(u"decodedContentButton"_s);
     m_generate->setObjectName(u"outlineButton"_s);
     m_generate->setProperty("compact", true);
-    for (QWidget* widget : {static_cast<QWidget*>(m_badge.get()), static_cast<QWidget*>(m_copy.get()),
-                            static_cast<QWidget*>(m_generate.get())}) {
+    for (QWidget* widget : {static_cast<QWidget*>(m_copy.get()), static_cast<QWidget*>(m_generate.get())}) {
         widget->setAttribute(Qt::WA_DontShowOnScreen);
         widget->ensurePolished();
     }
@@ -220,12 +217,9 @@ void DecodeCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     // The cell's background (and focus) without its text: the badge or button goes on it.
     const auto drawBackground = [&] {
-        QStyleOptionViewItem background = option;
-        initStyleOption(&background, index);
-        background.text.clear();
-        const QWidget* view = option.widget;
-        QStyle* style = view ? view->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, view);
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        paintCellBackground(painter, item);
     };
 
     // The widgets below are never shown: the style draws each as the style sheet
@@ -258,26 +252,10 @@ void DecodeCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         QStyledItemDelegate::paint(painter, errorOption, index);
         return;
     }
-    case DecodeCell::Badge: {
+    case DecodeCell::Badge:
         drawBackground();
-        m_badge->showBadge({static_cast<StatusBadge::Tone>(index.data(decodeRole::BadgeTone).toInt()), text});
-        QStyleOption look;
-        look.initFrom(m_badge.get());
-        const QMargins padding = m_badge->contentsMargins(); // the sheet's padding and border
-        const int frame = padding.left() + padding.right() + 2 * m_badge->frameWidth() + 2;
-        const int advance = m_badge->fontMetrics().horizontalAdvance(text);
-        look.rect = placed(m_badge.get(), advance + frame);
-        const QString shown = advance + frame <= look.rect.width()
-                                  ? text
-                                  : m_badge->fontMetrics().elidedText(text, Qt::ElideRight, look.rect.width() - frame);
-        painter->save();
-        m_badge->style()->drawPrimitive(QStyle::PE_Widget, &look, painter, m_badge.get());
-        painter->setFont(m_badge->font());
-        m_badge->style()->drawItemText(painter, look.rect, Qt::AlignCenter, m_badge->palette(), true, shown,
-                                       QPalette::WindowText);
-        painter->restore();
+        m_badge.paint(painter, area, {static_cast<StatusBadge::Tone>(index.data(decodeRole::BadgeTone).toInt()), text});
         return;
-    }
     case DecodeCell::CopyButton: {
         drawBackground();
         m_copy->setText(text);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/DecoderPageRules.h"
+#include "app/common/PillPainter.h"
 
 #include <QAbstractTableModel>
+
 #include <QStyledItemDelegate>
 #include <memory>
 
@@ -12,7 +14,6 @@ class QTableView;
 
 namespace mazhou::app {
 
-class Pill;
 
 /// What a cell of the decoder tables shows; the delegate draws each kind.
 enum class DecodeCell {
@@ -82,7 +83,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    std::unique_ptr<Pill> m_badge;
+    PillPainter m_badge;
     std::unique_ptr<QPushButton> m_copy;
     std::unique_ptr<QPushButton> m_generate;
 };

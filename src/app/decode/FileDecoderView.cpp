@@ -8,6 +8,7 @@
 #include "app/common/CounterTiles.h"
 #include "app/common/DialogService.h"
 #include "app/common/DropZone.h"
+#include "app/common/FormParts.h"
 #include "app/common/ProgressRow.h"
 #include "app/common/ToastWidget.h"
 #include "app/decode/DecodeRecordPanel.h"
@@ -25,18 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace mazhou::app {
 
-namespace {
-
-QFrame* separator(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setObjectName(u"separator"_s);
-    line->setFrameShape(QFrame::NoFrame);
-    return line;
-}
-
-} // namespace
-
 FileDecoderView::FileDecoderView(ViewContext& context, QWidget* parent)
     : ToolViewPage(context.state, ViewId::FileDecoder, parent),
       m_context(context),
@@ -51,7 +40,7 @@ FileDecoderView::FileDecoderView(ViewContext& context, QWidget* parent)
 
     auto* card = new Card(u"二维码解码器"_s, this);
     card->body()->addWidget(m_dropZone);
-    card->body()->addWidget(separator(card));
+    card->body()->addWidget(separatorLine(card));
     auto* targetRow = new QHBoxLayout;
     targetRow->addWidget(m_target);
     targetRow->addStretch(1);
@@ -61,9 +50,7 @@ FileDecoderView::FileDecoderView(ViewContext& context, QWidget* parent)
     body()->addWidget(m_tiles);
     body()->addWidget(card);
     body()->addWidget(m_progress);
-    if (QLayout* column = layout())
-        column->removeWidget(notice());
-    body()->addWidget(notice());
+    moveNoticeTo(body());
     body()->addWidget(m_records);
     setTabOrder(m_dropZone->button(), m_target->comboBox());
 

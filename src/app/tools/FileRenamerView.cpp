@@ -7,6 +7,7 @@
 #include "app/common/DialogService.h"
 #include "app/common/Icons.h"
 #include "app/common/Pill.h"
+#include "app/common/PillPainter.h"
 #include "app/common/Theme.h"
 #include "app/common/ToastWidget.h"
 #include "app/tools/RenamePreviewModel.h"
@@ -101,7 +102,7 @@ FileRenamerView::FileRenamerView(ViewContext& context, QWidget* parent)
     lockRow->addWidget(lockIcon, 0, Qt::AlignTop);
     lockRow->addLayout(lockLines, 1);
     body()->addWidget(m_lockBox);
-    placeNotice(notice(), body());
+    moveNoticeTo(body());
     auto* previewCard = new Card(u"改名预览"_s, this);
     previewCard->addHeaderWidget(m_previewBadge);
     previewCard->body()->addWidget(m_table);

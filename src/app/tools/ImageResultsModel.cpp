@@ -1,6 +1,6 @@
 #include "app/tools/ImageResultsModel.h"
 
-#include "app/tools/ToolWidgets.h"
+#include "app/common/PillPainter.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,8 +3,8 @@
 #include "app/AppState.h"
 #include "app/ToolPagesRules.h"
 #include "app/common/ColorField.h"
+#include "app/common/FormParts.h"
 #include "app/common/NumberField.h"
-#include "app/tools/ToolWidgets.h"
 #include "app/tools/WatermarkPreviewPanel.h"
 
 #include <QCheckBox>

@@ -6,8 +6,10 @@
 #include "app/common/CounterTiles.h"
 #include "app/common/DialogService.h"
 #include "app/common/DropZone.h"
+#include "app/common/FormParts.h"
 #include "app/common/Icons.h"
 #include "app/common/Pill.h"
+#include "app/common/PillPainter.h"
 #include "app/common/ProgressRow.h"
 #include "app/common/Theme.h"
 #include "app/common/ToastWidget.h"
@@ -94,7 +96,7 @@ ImageToolsView::ImageToolsView(ViewContext& context, QWidget* parent)
     // 3. Settings. 4. Progress. 5. The notice. 6. Results.
     body()->addWidget(m_settings);
     body()->addWidget(m_progress);
-    placeNotice(notice(), body());
+    moveNoticeTo(body());
     auto* results = new Card(u"处理结果"_s, this);
     results->addHeaderWidget(m_resultsBadge);
     results->body()->addWidget(m_table);

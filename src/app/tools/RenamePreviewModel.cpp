@@ -1,7 +1,7 @@
 #include "app/tools/RenamePreviewModel.h"
 
 #include "app/ToolPagesRules.h"
-#include "app/tools/ToolWidgets.h"
+#include "app/common/PillPainter.h"
 
 using namespace Qt::StringLiterals;
 

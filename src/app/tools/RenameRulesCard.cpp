@@ -2,8 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/ToolPagesRules.h"
+#include "app/common/FormParts.h"
 #include "app/common/NumberField.h"
-#include "app/tools/ToolWidgets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

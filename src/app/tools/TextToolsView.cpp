@@ -6,10 +6,10 @@
 #include "app/common/ClipboardService.h"
 #include "app/common/CounterTiles.h"
 #include "app/common/DialogService.h"
+#include "app/common/FormParts.h"
 #include "app/common/Icons.h"
 #include "app/common/ToastWidget.h"
 #include "app/tools/TextProcessor.h"
-#include "app/tools/ToolWidgets.h"
 #include "host/WholeFileCommands.h"
 
 #include <QButtonGroup>
@@ -145,7 +145,7 @@ TextToolsView::TextToolsView(ViewContext& context, QWidget* parent)
     texts->addWidget(inputCard, 1);
     texts->addWidget(outputCard, 1);
     body()->addLayout(texts);
-    placeNotice(notice(), body());
+    moveNoticeTo(body());
 
     connect(m_input, &QPlainTextEdit::textChanged, this, &TextToolsView::inputEdited);
     connect(m_cleanMode, &QPushButton::clicked, this,

@@ -32,6 +32,13 @@ ToolViewPage::ToolViewPage(AppState& state, ViewId view, QWidget* parent)
     refreshNotice();
 }
 
+void ToolViewPage::moveNoticeTo(QVBoxLayout* layout, int index)
+{
+    if (QWidget* holder = m_notice->parentWidget(); holder && holder->layout())
+        holder->layout()->removeWidget(m_notice);
+    layout->insertWidget(index, m_notice);
+}
+
 void ToolViewPage::refreshNotice()
 {
     m_notice->setToast(m_state.notice(m_view));

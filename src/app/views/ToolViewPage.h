@@ -22,6 +22,9 @@ public:
     ToastWidget* notice() const { return m_notice; }
     /// Where the view's own widgets go, under the notice.
     QVBoxLayout* body() const { return m_body; }
+    /// Moves the notice slot into `layout` at `index` (-1: the end), for views that
+    /// show their notice between their cards rather than under the title.
+    void moveNoticeTo(QVBoxLayout* layout, int index = -1);
 
 private:
     void refreshNotice();

@@ -303,7 +303,7 @@ TEST(BatchGenerator, SelectingARowByClickEnterOrSpaceRendersItsPreview)
     const QList<QLabel*> texts = large->findChildren<QLabel*>();
     EXPECT_TRUE(std::ranges::any_of(texts, [](QLabel* l) { return l->text() == u"SKU-2024-0001"_s; }));
     large->dismiss();
-    QTest::qWaitFor([&] { return !f.window->findChild<PreviewDialog*>(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.window->findChild<PreviewDialog*>(); }));
 
     BatchTableView* table = page.view->dataCard()->table();
     const QPoint third = table->visualRect(table->model()->index(2, 1)).center();

@@ -3,6 +3,7 @@
 #include "app/common/CounterTiles.h"
 #include "app/common/NumberField.h"
 #include "app/common/Pill.h"
+#include "app/common/PillPainter.h"
 #include "app/common/ToastWidget.h"
 #include "app/tools/FileRenamerView.h"
 #include "app/tools/RenamePreviewModel.h"
