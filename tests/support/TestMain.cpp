@@ -4,8 +4,8 @@
 //
 // The test programs also serve as the decoding helper process (the decoder starts the
 // running executable), with one extra: an image file that ends in
-// "MAZHOU-TEST-ABORT <stage> always|multi" makes the helper abort at that stage
-// (multi: only when every symbol is wanted), standing in for a decoder that crashes.
+// "MAZHOU-TEST-ABORT <stage>" makes the helper abort at that stage, standing in for a
+// decoder that crashes; "MAZHOU-TEST-ONLY <stage>" makes every other stage find nothing.
 #include "decode/DecodeWorker.h"
 
 #include <QDir>
@@ -16,16 +16,21 @@
 
 namespace {
 
-bool abortOnTestMarker(const QByteArray& imageBytes, mazhou::decode::DecodeStage stage, bool singleSymbol)
+// The stage named after `tag` at the end of the image file, or -1.
+int markedStage(const QByteArray& imageBytes, const QByteArray& tag)
 {
-    const QByteArray tag = "MAZHOU-TEST-ABORT ";
     const qsizetype at = imageBytes.lastIndexOf(tag);
-    if (at < 0)
-        return true;
-    const QList<QByteArray> words = imageBytes.mid(at + tag.size()).trimmed().split(' ');
-    if (words.size() == 2 && words[0].toInt() == static_cast<int>(stage) && (words[1] == "always" || !singleSymbol))
+    bool number = false;
+    const int stage = at < 0 ? -1 : imageBytes.mid(at + tag.size()).trimmed().toInt(&number);
+    return number ? stage : -1;
+}
+
+bool followTestMarkers(const QByteArray& imageBytes, mazhou::decode::DecodeStage stage)
+{
+    if (markedStage(imageBytes, "MAZHOU-TEST-ABORT ") == static_cast<int>(stage))
         std::abort();
-    return true;
+    const int only = markedStage(imageBytes, "MAZHOU-TEST-ONLY ");
+    return only < 0 || only == static_cast<int>(stage);
 }
 
 } // namespace
@@ -33,7 +38,7 @@ bool abortOnTestMarker(const QByteArray& imageBytes, mazhou::decode::DecodeStage
 int main(int argc, char** argv)
 {
     if (mazhou::decode::isDecodeWorkerInvocation(argc, argv))
-        return mazhou::decode::runDecodeWorker(argc, argv, abortOnTestMarker);
+        return mazhou::decode::runDecodeWorker(argc, argv, followTestMarkers);
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
