@@ -5,7 +5,13 @@
 #include "decode/Decoding.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QThread>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -172,6 +178,66 @@ TEST(DecodeFiles, ZbarReadsOnlyWhereTheOtherEnginesFoundNothing)
     ASSERT_TRUE(rows);
     EXPECT_EQ(*rows, (QList<RawDecodeResult>{found(zxingOnly, u"ean13"_s, u"5901234123457"_s)}));
 }
+
+#ifdef Q_OS_LINUX
+// The processes whose parent is `pid` (from /proc), or none.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    for (const QString& entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 candidate = entry.toLongLong(&number);
+        QFile stat(u"/proc/%1/stat"_s.arg(entry));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid …: the name may hold spaces, so read after its last ')'.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == pid)
+            children.append(candidate);
+    }
+    return children;
+}
+
+bool processEnded(qint64 pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+}
+
+TEST(DecodeFiles, HelpersEndWhenTheProgramDiesEvenInTheMiddleOfAnImage)
+{
+    // A program decoding an image its helper hangs on (see TestMain.cpp) is killed.
+    QTemporaryDir dir;
+    const QString image = dir.filePath(u"hang.png"_s);
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(readFileBytes(fixturePath(u"decode/qr-hello.png"_s)) + "MAZHOU-TEST-HANG 0");
+    file.close();
+
+    QProcess program;
+    program.start(QCoreApplication::applicationFilePath(), {u"--mazhou-test-decode-files"_s, image});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto cleanUp = qScopeGuard([&] { program.kill(); program.waitForFinished(); });
+    QList<qint64> helpers;
+    for (int i = 0; i < 200 && helpers.isEmpty(); ++i) {
+        QThread::msleep(50);
+        helpers = childrenOf(program.processId());
+    }
+    ASSERT_FALSE(helpers.isEmpty());
+    QThread::msleep(1000);  // the helper has the image and hangs on it
+    program.kill();
+    program.waitForFinished();
+    for (qint64 helper : helpers) {
+        bool ended = processEnded(helper);
+        for (int i = 0; i < 40 && !ended; ++i) {
+            QThread::msleep(50);
+            ended = processEnded(helper);
+        }
+        EXPECT_TRUE(ended) << "helper " << helper << " outlived its program";
+    }
+}
+#endif
 
 TEST(DecodeFiles, FailsBeforeAnyImageWhenNoHelperCanStart)
 {
