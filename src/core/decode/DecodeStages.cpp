@@ -2,6 +2,7 @@
 
 #include "decode/DecodeRules.h"
 #include "decode/QrText.h"
+#include "decode/SymbolMask.h"
 #include "decode/WeChatEngine.h"
 #include "decode/ZbarEngine.h"
 #include "decode/ZxingEngine.h"
@@ -82,6 +83,7 @@ Result<void> LocalStageRunner::loadImage()
         return fail(rgb.error());
     m_rgb = std::move(*rgb);
     m_luminance.reset();
+    m_zxingAreas.clear();
     return {};
 }
 
@@ -102,7 +104,9 @@ StageOutcome LocalStageRunner::runStage(DecodeStage stage, DecodeTarget target)
             outcome.detectorUnavailable = true;
             return outcome;
         }
-        Result<QByteArray> raw = readWeChatBytes(m_rgb);
+        // Symbols ZXing read are painted out: the detector looks for a QR code ZXing missed.
+        Result<QByteArray> raw = readWeChatBytes(m_zxingAreas.isEmpty() ? m_rgb
+                                                                         : withoutSymbols(m_rgb, luminance(), m_zxingAreas));
         if (raw)
             outcome.weChatBytes = *raw;
         else
@@ -114,7 +118,8 @@ StageOutcome LocalStageRunner::runStage(DecodeStage stage, DecodeTarget target)
         return outcome;
     case DecodeStage::Zxing: break;
     }
-    Result<QList<DecodeResult>> read = readZxing(luminance(), target);
+    m_zxingAreas.clear();
+    Result<QList<DecodeResult>> read = readZxing(luminance(), target, &m_zxingAreas);
     if (read)
         outcome.symbols = *read;
     else

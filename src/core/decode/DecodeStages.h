@@ -5,6 +5,7 @@
 #include "common/Result.h"
 #include "decode/DecodeImageInput.h"
 #include "decode/DecodeTypes.h"
+#include "decode/ZxingEngine.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -65,6 +66,7 @@ private:
     QByteArray m_bytes;
     QImage m_rgb;
     std::optional<LuminanceImage> m_luminance;
+    QList<ZxingSymbolArea> m_zxingAreas;  // where ZXing's symbols lie: painted out for the detector
 };
 
 } // namespace mazhou::decode

@@ -69,7 +69,7 @@ QString resultText(const ZXing::Barcode& barcode)
 
 } // namespace
 
-Result<QList<DecodeResult>> readZxing(const LuminanceImage& image, DecodeTarget target)
+Result<QList<DecodeResult>> readZxing(const LuminanceImage& image, DecodeTarget target, QList<ZxingSymbolArea>* areas)
 {
     QList<DecodeResult> found;
     if (image.pixels.empty())
@@ -84,6 +84,12 @@ Result<QList<DecodeResult>> readZxing(const LuminanceImage& image, DecodeTarget 
                 continue;
             const QString format = QString::fromUtf8(ZXing::Name(barcode.format()));
             found.append({text, symbolTypeName(format, QString::fromStdString(barcode.symbologyIdentifier()))});
+            if (areas) {
+                QPolygon outline;
+                for (const ZXing::PointI& corner : barcode.position())
+                    outline.append(QPoint(corner.x, corner.y));
+                areas->append({outline, barcode.format() <= ZXing::BarcodeFormat::AllLinear});
+            }
         }
     } catch (const std::exception& error) {
         return fail(u"条码识别出错："_s + QString::fromLocal8Bit(error.what()));

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPolygon>
 
 namespace mazhou::decode {
 
@@ -15,7 +16,13 @@ namespace mazhou::decode {
 /// reader's order (possibly none). A symbol without an ECI has its text decided from its raw
 /// bytes by qrTextFromBytes; with an ECI, ZXing's text is taken. Fails only when the reader
 /// itself reports an error ("条码识别出错：…").
-Result<QList<DecodeResult>> readZxing(const LuminanceImage& image, DecodeTarget target);
+/// `areas`, when given, receives where each returned symbol lies in the image.
+struct ZxingSymbolArea {
+    QPolygon outline;     ///< the symbol's four corners as the reader located them
+    bool linear = false;  ///< a linear barcode: the outline may cover only the rows it scanned
+};
+Result<QList<DecodeResult>> readZxing(const LuminanceImage& image, DecodeTarget target,
+                                      QList<ZxingSymbolArea>* areas = nullptr);
 
 /// The whole ZXing engine on an image file. Fails with "图片加载失败" and the other texts
 /// of loadDecodeImage, or with notFoundText(target) when nothing is found.

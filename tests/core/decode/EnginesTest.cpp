@@ -2,6 +2,7 @@
 // tests/fixtures/decode/make_fixtures.sh), alone and combined by decodeImage.
 #include "decode/DecodeRules.h"
 #include "decode/Decoding.h"
+#include "decode/SymbolMask.h"
 #include "decode/WeChatEngine.h"
 #include "decode/ZbarEngine.h"
 #include "decode/ZxingEngine.h"
@@ -115,6 +116,32 @@ TEST(Engines, ZbarReadsWithZxingsNamesAndTheSameCharacterSetChoice)
     EXPECT_EQ(readZbar(luminance(u"qr-gbk.png"_s), DecodeTarget::All), qr(u"中文内容"_s));
     EXPECT_EQ(readZbar(luminance(u"qr-sjis.png"_s), DecodeTarget::All), qr(u"こんにちは世界"_s));
     EXPECT_TRUE(readZbar(luminance(u"nothing.png"_s), DecodeTarget::All).isEmpty());
+}
+
+TEST(Engines, TheDetectorGetsThePictureWithoutTheSymbolsZxingRead)
+{
+    const QImage rgb = *loadDecodeImage(fixture(u"qr-and-ean13.png"_s));
+    const LuminanceImage grey = LuminanceImage::fromRgb(rgb);
+    QList<ZxingSymbolArea> areas;
+    ASSERT_EQ(readZxing(grey, DecodeTarget::All, &areas)->size(), 2);
+    ASSERT_EQ(areas.size(), 2);
+
+    // Everything read is painted out: neither engine finds anything left.
+    const QImage bare = withoutSymbols(rgb, grey, areas);
+    EXPECT_EQ(readWeChatBytes(bare).error(), u"未识别到二维码"_s);
+    EXPECT_TRUE(readZxing(LuminanceImage::fromRgb(bare), DecodeTarget::All)->isEmpty());
+
+    // Only the EAN-13 painted out (its outline grown over the whole height of its bars):
+    // the QR code beside it is untouched.
+    QList<ZxingSymbolArea> linear;
+    for (const ZxingSymbolArea& area : areas) {
+        if (area.linear)
+            linear.append(area);
+    }
+    ASSERT_EQ(linear.size(), 1);
+    const QImage qrLeft = withoutSymbols(rgb, grey, linear);
+    EXPECT_EQ(readWeChatBytes(qrLeft), QByteArray("QR+EAN 2026"));
+    EXPECT_EQ(readZxing(LuminanceImage::fromRgb(qrLeft), DecodeTarget::All), qr(u"QR+EAN 2026"_s));
 }
 
 TEST(Engines, AQrCodeOnlyTheNeuralDetectorReads)
