@@ -12,6 +12,7 @@ namespace mazhou::cli {
 
 Status writeOutputFile(const QString& path, const QByteArray& bytes)
 {
+    // Through the host's writer, which keeps a path's own bytes (names that are not UTF-8).
     const std::filesystem::path parent = host::toFsPath(path).parent_path();
     std::error_code error;
     if (!parent.empty() && !std::filesystem::is_directory(parent, error))
