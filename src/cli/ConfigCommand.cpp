@@ -13,7 +13,6 @@
 #include "store/SettingsStore.h"
 
 #include <QDateTime>
-#include <QFile>
 
 using namespace Qt::StringLiterals;
 
@@ -36,12 +35,13 @@ QString usageText()
          + storeChangeNote();
 }
 
-Result<config::GeneratorConfig> settingsFromFile(const QString& path)
+/// A configuration file read as "导入配置" reads it, against `base`; a failure names the file.
+Result<config::GeneratorConfig> settingsFromFile(const QString& path, const config::GeneratorConfig& base)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(u"无法读取文件: "_s + path + u"（"_s + file.errorString() + u"）"_s);
-    return config::readConfigFileText(file.readAll(), config::defaultGeneratorConfig());
+    const Result<config::GeneratorConfig> read = config::importConfigFile(path, base);
+    if (!read)
+        return fail(config::configImportFailedTitle() + u": "_s + path + u": "_s + read.error());
+    return read;
 }
 
 int showSettings(const QStringList& arguments)
@@ -50,9 +50,9 @@ int showSettings(const QStringList& arguments)
         return failWith(u"config show 最多接受一个配置文件\n\n"_s + usageText());
     config::GeneratorConfig settings;
     if (arguments.size() == 1) {
-        const Result<config::GeneratorConfig> fromFile = settingsFromFile(arguments[0]);
+        const Result<config::GeneratorConfig> fromFile = settingsFromFile(arguments[0], config::defaultGeneratorConfig());
         if (!fromFile)
-            return failWith(u"配置导入失败: "_s + fromFile.error());
+            return failWith(fromFile.error());
         settings = *fromFile;
     } else {
         settings = storedGeneratorConfig();
@@ -87,9 +87,9 @@ int importSettings(const QString& path)
     if (!stored)
         return failWith(config::configImportFailedTitle() + u": "_s + stored.error());
     auto& [store, current] = *stored;
-    const Result<config::GeneratorConfig> imported = config::importConfigFile(path, current);
+    const Result<config::GeneratorConfig> imported = settingsFromFile(path, current);
     if (!imported)
-        return failWith(config::configImportFailedTitle() + u": "_s + imported.error());
+        return failWith(imported.error());
     if (const Status saved = store::saveStoredConfig(*store, *imported); !saved)
         return failWith(config::configImportFailedTitle() + u": "_s + saved.error());
     printOut(config::configImportedTitle() + u": "_s + path + u'\n');

@@ -132,9 +132,9 @@ TEST(ConfigCommand, RefusesWithoutChangingTheStore)
         QString errStart;
     };
     const Case cases[] = {
-        /* 0 */ {{u"import"_s, notJson}, 1, u"配置导入失败: "_s},
-        /* 1 */ {{u"import"_s, list}, 1, u"配置导入失败: 配置文件格式无效"_s},
-        /* 2 */ {{u"import"_s, dir.filePath(u"missing.json"_s)}, 1, u"配置导入失败: "_s},
+        /* 0 */ {{u"import"_s, notJson}, 1, u"配置导入失败: "_s + notJson + u": "_s},
+        /* 1 */ {{u"import"_s, list}, 1, u"配置导入失败: "_s + list + u": 配置文件格式无效"_s},
+        /* 2 */ {{u"import"_s, dir.filePath(u"missing.json"_s)}, 1, u"配置导入失败: "_s + dir.filePath(u"missing.json"_s) + u": "_s},
         /* 3 */ {{u"export"_s, dir.filePath(u"no/folder.json"_s)}, 1, u"配置导出失败: 无法写入文件 "_s},
         /* 4 */ {{u"reset"_s, u"--type"_s, u"nope"_s}, 1, u"未知的类型: nope"_s},
         /* 5 */ {{u"import"_s}, 2, u"config import 需要一个文件"_s},
