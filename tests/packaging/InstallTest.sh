@@ -11,7 +11,9 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 export QT_QPA_PLATFORM=offscreen
 app_id=com.local.mazhou-desk
 stage="$work/stage"
-DESTDIR="$stage" "$cmake" --install "$build" --prefix /usr --component Runtime >/dev/null
+# Everything `cmake --install` puts in place (the .deb takes only the Runtime component, so
+# the comparison below also catches a stray install rule of a dependency).
+DESTDIR="$stage" "$cmake" --install "$build" --prefix /usr >/dev/null
 usr="$stage/usr"
 
 # 1. The programs, the desktop entry, the metainfo, each icon size at its size.
