@@ -2,6 +2,7 @@
 # desktop entry with its icon in the hicolor sizes (drawn from the program's own logo),
 # the AppStream metainfo and the manual pages made from the command line's help texts.
 # Everything installed belongs to the component "Runtime"; CPack packs exactly that as a .deb.
+# Included from the top-level CMakeLists.txt after the programs' targets.
 include(GNUInstallDirs)
 
 set(MAZHOU_APP_ID "com.local.mazhou-desk")
@@ -9,7 +10,14 @@ set(MAZHOU_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(MAZHOU_LOGO "${CMAKE_SOURCE_DIR}/src/app/resources/images/logo.png")
 set(packaging "${CMAKE_SOURCE_DIR}/packaging")
 
-install(TARGETS mazhou mazhou-desk RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime)
+install(TARGETS mazhou mazhou-desk
+        RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime
+        BUNDLE DESTINATION . COMPONENT Runtime)
+# The rest is the free desktops' way (and Debian's): on other systems only the programs.
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  return()
+endif()
+
 install(FILES "${packaging}/${MAZHOU_APP_ID}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications" COMPONENT Runtime)
 install(FILES "${packaging}/${MAZHOU_APP_ID}.metainfo.xml"
