@@ -46,8 +46,10 @@ Result<config::GeneratorConfig> settingsFromFile(const QString& path, const conf
 
 int showSettings(const QStringList& arguments)
 {
-    if (arguments.size() > 1)
-        return failWith(u"config show 最多接受一个配置文件\n\n"_s + usageText());
+    if (arguments.size() > 1) {
+        printErr(u"config show 最多接受一个配置文件\n\n"_s + usageText());
+        return 2;
+    }
     config::GeneratorConfig settings;
     if (arguments.size() == 1) {
         const Result<config::GeneratorConfig> fromFile = settingsFromFile(arguments[0], config::defaultGeneratorConfig());

@@ -140,6 +140,7 @@ TEST(ConfigCommand, RefusesWithoutChangingTheStore)
         /* 5 */ {{u"import"_s}, 2, u"config import 需要一个文件"_s},
         /* 6 */ {{u"reset"_s, u"now"_s}, 2, u"config reset 只接受 --type ID"_s},
         /* 7 */ {{u"erase"_s}, 2, u"未知的 config 用法: erase"_s},
+        /* 8 */ {{u"show"_s, notJson, list}, 2, u"config show 最多接受一个配置文件"_s},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const CliRun run = runCli(QStringList{u"config"_s} + cases[i].arguments);
