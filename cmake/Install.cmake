@@ -68,11 +68,13 @@ set(CPACK_PACKAGE_NAME "mazhou")
 set(CPACK_PACKAGE_VENDOR "码舟")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "码舟: make and read QR codes and barcodes")
+# Lines of the long description stay under 80 columns (Debian's limit).
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "A desktop program (mazhou-desk) and a command line (mazhou) for people who make and read\n"
-    "barcodes at work: styled QR codes and 27 other symbologies, one at a time or by the\n"
-    "thousand from an Excel workbook, reading codes back from images and folders, image\n"
-    "compression, batch renaming and text cleaning. The interface is in Simplified Chinese.")
+    "A desktop program (mazhou-desk) and a command line (mazhou) for people who\n"
+    "make and read barcodes at work: styled QR codes and 27 other symbologies,\n"
+    "one at a time or by the thousand from an Excel workbook, reading codes back\n"
+    "from images and folders, image compression, batch renaming and text\n"
+    "cleaning. The interface is in Simplified Chinese.")
 set(MAZHOU_PACKAGE_MAINTAINER "码舟 <maintainers@mazhou.invalid>" CACHE STRING "Maintainer field of the .deb")
 set(CPACK_PACKAGE_CONTACT "${MAZHOU_PACKAGE_MAINTAINER}")
 set(CPACK_GENERATOR "DEB")
