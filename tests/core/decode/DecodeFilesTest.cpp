@@ -3,6 +3,7 @@
 #include "decode/DecodeStages.h"
 #include "decode/DecodeWorker.h"
 #include "decode/Decoding.h"
+#include "decode/WorkerProtocol.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -238,6 +239,22 @@ TEST(DecodeFiles, HelpersEndWhenTheProgramDiesEvenInTheMiddleOfAnImage)
     }
 }
 #endif
+
+TEST(DecodeFiles, AHelperToldToEndWhileItsDetectorLoadsExitsCleanly)
+{
+    // The detector's models are still being read from the resources when the input ends:
+    // the helper waits for that before Qt goes away (under the sanitizers this crashed).
+    for (int i = 0; i < 5; ++i) {
+        QProcess helper;
+        helper.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(decodeWorkerArgument())});
+        ASSERT_TRUE(helper.waitForStarted());
+        helper.write(protocol::frame(protocol::prepareDetector()));
+        helper.closeWriteChannel();
+        ASSERT_TRUE(helper.waitForFinished(60'000));
+        EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(helper.exitCode(), 0);
+    }
+}
 
 TEST(DecodeFiles, FailsBeforeAnyImageWhenNoHelperCanStart)
 {
