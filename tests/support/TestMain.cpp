@@ -5,8 +5,11 @@
 // The test programs also serve as the decoding helper process (the decoder starts the
 // running executable), with one extra: an image file that ends in
 // "MAZHOU-TEST-ABORT <stage> always|multi" makes the helper abort at that stage
-// (multi: only when every symbol is wanted), standing in for a decoder that crashes.
+// (multi: only when every symbol is wanted), standing in for a decoder that crashes. They
+// serve as the .xls reading helper too, where a workbook ending in "MAZHOU-TEST-ABORT-XLS"
+// makes the helper abort.
 #include "decode/DecodeWorker.h"
+#include "workbook/XlsIsolation.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,12 +31,21 @@ bool abortOnTestMarker(const QByteArray& imageBytes, mazhou::decode::DecodeStage
     return true;
 }
 
+// Stands in for a memory fault in the .xls parser.
+void abortOnXlsTestMarker(const QByteArray& bytes)
+{
+    if (bytes.endsWith("MAZHOU-TEST-ABORT-XLS"))
+        std::abort();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (mazhou::decode::isDecodeWorkerInvocation(argc, argv))
         return mazhou::decode::runDecodeWorker(argc, argv, abortOnTestMarker);
+    if (mazhou::workbook::isXlsWorkerInvocation(argc, argv))
+        return mazhou::workbook::runXlsWorker(abortOnXlsTestMarker);
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {

@@ -1,5 +1,6 @@
 #include "workbook/WorkbookReader.h"
 
+#include "workbook/XlsIsolation.h"
 #include "workbook/XlsReader.h"
 #include "workbook/XlsxReader.h"
 
@@ -19,7 +20,7 @@ Result<QList<QStringList>> readWorkbookRows(const QByteArray& bytes, int columns
         if (bytes.startsWith(zipSignature) || bytes.startsWith(emptyZipSignature))
             return readXlsxRows(bytes, columns);
         if (bytes.startsWith(oleSignature))
-            return readXlsRows(bytes, columns);
+            return xlsReadingIsolated() ? readXlsRowsIsolated(bytes, columns) : readXlsRows(bytes, columns);
         return fail(u"文件不是 Excel 工作簿（.xlsx 或 .xls）"_s);
     } catch (const std::bad_alloc&) {
         return fail(u"工作簿过大，无法读取"_s);

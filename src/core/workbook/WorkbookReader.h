@@ -21,7 +21,8 @@ namespace mazhou::workbook {
 /// with a far cell in every row then costs no more than those two.
 ///
 /// Memory stays bounded whatever the bytes hold: an .xlsx is unpacked as it is read, each part
-/// within a limit no real workbook of codes reaches (else "工作簿过大，无法读取").
+/// within a limit no real workbook of codes reaches (else "工作簿过大，无法读取"). An .xls is read
+/// in a helper process (XlsIsolation.h), so a memory fault in its parser costs only that file.
 ///
 /// Messages: "文件不是 Excel 工作簿（.xlsx 或 .xls）", "工作簿已损坏，无法读取（…）",
 /// "工作簿受密码保护，无法读取", "工作簿过大，无法读取", "无法读取工作簿：…".
