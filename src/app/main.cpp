@@ -3,6 +3,7 @@
 #include "app/common/Theme.h"
 #include "app/frame/MainWindow.h"
 #include "decode/DecodeWorker.h"
+#include "workbook/XlsIsolation.h"
 #include "store/KeyValueStore.h"
 #include "update/UpdateCheck.h"
 
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
     // A decoding helper process of this program (started by the decoder itself).
     if (decode::isDecodeWorkerInvocation(argc, argv))
         return decode::runDecodeWorker(argc, argv);
+    if (workbook::isXlsWorkerInvocation(argc, argv))
+        return workbook::runXlsWorker();
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"mazhou-desk"_s);

@@ -11,6 +11,7 @@
 #include "workbook/ProgramWorkbooks.h"
 #include "workbook/WorkbookReader.h"
 
+#include "host/FileReading.h"
 #include "host/FsPath.h"
 
 #include <QFile>
@@ -184,11 +185,10 @@ int runBatch(const QStringList& arguments)
     // The file and its sheet are let go once the rows are taken: only the rows stay for the run.
     QList<batch::BatchRow> rows;
     {
-        QFile file;
-        QString openError;
-        if (!host::openForReading(file, options.workbook, openError))
-            return failWith(u"读取失败: 无法读取文件 "_s + options.workbook + u"（"_s + openError + u"）"_s);
-        const Result<QList<QStringList>> sheet = workbook::readWorkbookRows(file.readAll());
+        const Result<QByteArray> bytes = host::readRegularFile(options.workbook, workbook::kMaxWorkbookFileBytes);
+        if (!bytes)
+            return failWith(u"读取失败: 无法读取文件 "_s + options.workbook + u"（"_s + bytes.error() + u"）"_s);
+        const Result<QList<QStringList>> sheet = workbook::readWorkbookRows(*bytes, batch::kBatchColumns);
         if (!sheet)
             return failWith(u"读取失败: "_s + sheet.error());
         rows = batch::extractBatchRows(*sheet, options.skipHeader || settings->skipHeader);

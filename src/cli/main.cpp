@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
 #include "decode/DecodeWorker.h"
+#include "workbook/XlsIsolation.h"
 #include "host/FsPath.h"
 
 #include <QDir>
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
     // A decoding helper process of this program (started by the decoder itself).
     if (mazhou::decode::isDecodeWorkerInvocation(argc, argv))
         return mazhou::decode::runDecodeWorker(argc, argv);
+    if (mazhou::workbook::isXlsWorkerInvocation(argc, argv))
+        return mazhou::workbook::runXlsWorker();
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,6 +2,7 @@
 // the program's theme, so the real windows are built and driven.
 #include "app/common/Theme.h"
 #include "decode/DecodeWorker.h"
+#include "workbook/XlsIsolation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     // The decoder starts this program again as its helper process.
     if (mazhou::decode::isDecodeWorkerInvocation(argc, argv))
         return mazhou::decode::runDecodeWorker(argc, argv);
+    if (mazhou::workbook::isXlsWorkerInvocation(argc, argv))
+        return mazhou::workbook::runXlsWorker();
 
     const QString runtime = QDir::tempPath() + u"/mazhou-test-runtime"_qs;
     QDir().mkpath(runtime);

@@ -10,8 +10,12 @@
 //
 // `--mazhou-test-decode-files PATH...` decodes the files with the program's helpers and exits:
 // a program that tests can kill while its helpers are busy.
+//
+// They serve as the .xls reading helper too, where a workbook ending in
+// "MAZHOU-TEST-ABORT-XLS" makes the helper abort.
 #include "decode/DecodeWorker.h"
 #include "decode/Decoding.h"
+#include "workbook/XlsIsolation.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,12 +46,21 @@ bool followTestMarkers(const QByteArray& imageBytes, mazhou::decode::DecodeStage
     return only < 0 || only == static_cast<int>(stage);
 }
 
+// Stands in for a memory fault in the .xls parser.
+void abortOnXlsTestMarker(const QByteArray& bytes)
+{
+    if (bytes.endsWith("MAZHOU-TEST-ABORT-XLS"))
+        std::abort();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (mazhou::decode::isDecodeWorkerInvocation(argc, argv))
         return mazhou::decode::runDecodeWorker(argc, argv, followTestMarkers);
+    if (mazhou::workbook::isXlsWorkerInvocation(argc, argv))
+        return mazhou::workbook::runXlsWorker(abortOnXlsTestMarker);
     if (argc >= 2 && std::strcmp(argv[1], "--mazhou-test-decode-files") == 0) {
         QCoreApplication app(argc, argv);
         QList<mazhou::host::ImageFileItem> items;

@@ -4,6 +4,7 @@
 #include "batch/BatchRows.h"
 #include "common/Format.h"
 #include "common/Paths.h"
+#include "host/FileReading.h"
 #include "host/WholeFileCommands.h"
 #include "workbook/ProgramWorkbooks.h"
 #include "workbook/WorkbookReader.h"
@@ -128,17 +129,13 @@ Result<ImportedWorkbook> readBatchWorkbook(const QString& path, bool skipHeader)
     const QFileInfo info(path);
     if (!info.isFile())
         return fail(u"无法读取文件："_s + baseName(path) + u"（不是文件）"_s);
-    if (info.size() > batchWorkbookByteCap)
+    if (info.size() > workbook::kMaxWorkbookFileBytes)
         return fail(u"工作簿过大，无法读取"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(u"无法读取文件："_s + file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(u"无法读取文件："_s + file.errorString());
-    file.close();
+    const Result<QByteArray> bytes = host::readRegularFile(path, workbook::kMaxWorkbookFileBytes);
+    if (!bytes)
+        return fail(u"无法读取文件："_s + bytes.error());
 
-    Result<QList<QStringList>> sheet = workbook::readWorkbookRows(bytes);
+    Result<QList<QStringList>> sheet = workbook::readWorkbookRows(*bytes, batch::kBatchColumns);
     if (!sheet)
         return fail(sheet.error());
     ImportedWorkbook imported;

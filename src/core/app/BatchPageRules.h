@@ -22,8 +22,6 @@ namespace mazhou::app {
 /// The data preview lists at most this many rows; the tile still counts all of them.
 inline constexpr qsizetype batchTableRowCap = 160;
 
-/// A workbook that is larger than this is not read at all ("工作簿过大，无法读取").
-inline constexpr qint64 batchWorkbookByteCap = qint64(1) << 30;
 
 // ---- What the page shows ------------------------------------------------------------
 

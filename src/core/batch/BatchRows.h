@@ -7,6 +7,10 @@
 
 namespace mazhou::batch {
 
+/// The columns of a sheet that batch rows are made of (the used range's first two): read only
+/// these (readWorkbookRows(bytes, kBatchColumns)).
+inline constexpr int kBatchColumns = 2;
+
 /// The `BatchRow`s of a sheet's rows (as read by readWorkbookRows: blank rows already left out).
 ///
 /// Every sheet row counts, from 1; with `skipHeader` the first one is dropped but still counted,

@@ -1,5 +1,6 @@
 #include "workbook/WorkbookReader.h"
 
+#include "workbook/XlsIsolation.h"
 #include "workbook/XlsReader.h"
 #include "workbook/XlsxReader.h"
 
@@ -10,16 +11,16 @@ using namespace Qt::StringLiterals;
 
 namespace mazhou::workbook {
 
-Result<QList<QStringList>> readWorkbookRows(const QByteArray& bytes)
+Result<QList<QStringList>> readWorkbookRows(const QByteArray& bytes, int columns)
 {
     static const QByteArray zipSignature("PK\x03\x04", 4);
     static const QByteArray emptyZipSignature("PK\x05\x06", 4);
     static const QByteArray oleSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     try {
         if (bytes.startsWith(zipSignature) || bytes.startsWith(emptyZipSignature))
-            return readXlsxRows(bytes);
+            return readXlsxRows(bytes, columns);
         if (bytes.startsWith(oleSignature))
-            return readXlsRows(bytes);
+            return xlsReadingIsolated() ? readXlsRowsIsolated(bytes, columns) : readXlsRows(bytes, columns);
         return fail(u"文件不是 Excel 工作簿（.xlsx 或 .xls）"_s);
     } catch (const std::bad_alloc&) {
         return fail(u"工作簿过大，无法读取"_s);

@@ -46,7 +46,7 @@ QString cellText(const FreeXL_CellValue& cell)
 
 } // namespace
 
-Result<QList<QStringList>> readXlsRows(const QByteArray& bytes)
+Result<QList<QStringList>> readXlsRows(const QByteArray& bytes, int keptColumns)
 {
     // An encrypted .xlsx travels in the same container as an .xls: name it for what it is.
     if (bytes.contains(QByteArray::fromRawData(reinterpret_cast<const char*>(u"EncryptedPackage"), 32)))
@@ -96,7 +96,14 @@ Result<QList<QStringList>> readXlsRows(const QByteArray& bytes)
                 grid.setText(cell.row, cell.column, cell.displayText(numbers->dateSystem));
         }
     }
-    return grid.rows();
+    // A BIFF sheet has at most 256 columns: the whole grid is kept (so a later empty number text
+    // removes its cell exactly), and the rows are cut to the columns asked for.
+    QList<QStringList> sheetRows = grid.rows();
+    for (QStringList& row : sheetRows) {
+        if (row.size() > keptColumns)
+            row.resize(keptColumns);
+    }
+    return sheetRows;
 }
 
 } // namespace mazhou::workbook

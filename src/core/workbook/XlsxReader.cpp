@@ -9,6 +9,7 @@
 
 #include <zip.h>
 
+#include <cstring>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -17,15 +18,141 @@ namespace mazhou::workbook {
 
 namespace {
 
-// An entry larger than this (uncompressed) is refused: a few hundred thousand rows fit easily,
-// a zip bomb does not.
-constexpr zip_uint64_t kMaxEntryBytes = 512ull * 1024 * 1024;
+// Limits on what a workbook may unpack to. A million rows of codes fit in each; a zip bomb or a
+// hostile sheet is refused long before it could exhaust memory. The sheet is streamed, so its
+// size costs time, not memory; what is kept is bounded on its own (kMaxKeptTextChars).
+constexpr qint64 kMaxSheetBytes = qint64(256) << 20;
+constexpr qint64 kMaxSharedStringsBytes = qint64(64) << 20; // held whole, as UTF-8
+constexpr qint64 kMaxOtherPartBytes = qint64(16) << 20;     // workbook, relationships, styles
+constexpr qint64 kMaxKeptTextChars = qint64(32) << 20;      // the texts of all kept cells together
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 
 QString damaged(const QString& part)
 {
     return u"工作簿已损坏，无法读取（"_s + part + u"）"_s;
+}
+
+QString tooLarge()
+{
+    return u"工作簿过大，无法读取"_s;
+}
+
+/// Watches the XML of a part go by and stops any single piece of it (a text, a tag, a comment,
+/// a CDATA section) from growing past a length no real cell reaches: the XML reader holds each
+/// piece whole, so one endless text would otherwise cost twice its size in memory. A document
+/// type declaration (never part of a workbook, and the door to entity tricks) is refused too.
+class XmlPieceGuard {
+public:
+    /// Most bytes in one piece: a cell holds at most 32,767 characters, escaped at most 6 bytes each.
+    static constexpr qint64 kMaxPieceBytes = qint64(1) << 20;
+
+    /// False when the bytes break the rule.
+    bool accept(const char* data, qint64 size)
+    {
+        for (qint64 i = 0; i < size; ++i) {
+            const char c = data[i];
+            std::memmove(m_last, m_last + 1, sizeof m_last - 1);
+            m_last[sizeof m_last - 1] = c;
+            ++m_piece;
+            switch (m_mode) {
+            case Mode::Markup:
+                if (c == '<')
+                    m_piece = 0;
+                else if (endsWith("<!--"))
+                    m_mode = Mode::Comment;
+                else if (endsWith("<![CDATA["))
+                    m_mode = Mode::CData;
+                else if (endsWith("<?"))
+                    m_mode = Mode::Instruction;
+                else if (endsWith("<!DOCTYPE"))
+                    return false;
+                break;
+            case Mode::Comment:
+                if (endsWith("-->"))
+                    m_mode = Mode::Markup;
+                break;
+            case Mode::CData:
+                if (endsWith("]]>"))
+                    m_mode = Mode::Markup;
+                break;
+            case Mode::Instruction:
+                if (endsWith("?>"))
+                    m_mode = Mode::Markup;
+                break;
+            }
+            if (m_piece > kMaxPieceBytes)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    enum class Mode { Markup, Comment, CData, Instruction };
+
+    template <size_t N>
+    bool endsWith(const char (&text)[N]) const
+    {
+        return std::memcmp(m_last + sizeof m_last - (N - 1), text, N - 1) == 0;
+    }
+
+    Mode m_mode = Mode::Markup;
+    qint64 m_piece = 0;
+    char m_last[9] = {};
+};
+
+/// One entry of the archive, unpacked as it is read. Reading past `maxBytes`, a piece of XML
+/// beyond XmlPieceGuard's rule, or a broken entry (bad data, a checksum that does not match)
+/// ends the stream and is told by overLimit() or broken(); the XML reader then stops with an error.
+class ZipEntryDevice : public QIODevice {
+public:
+    ZipEntryDevice(zip_file_t* file, qint64 size, qint64 maxBytes) : m_file(file), m_size(size), m_maxBytes(maxBytes) {}
+    ~ZipEntryDevice() override { zip_fclose(m_file); }
+
+    bool isSequential() const override { return true; }
+    bool overLimit() const { return m_overLimit; }
+    bool broken() const { return m_broken; }
+    /// The entry's size as its directory states it.
+    qint64 statedSize() const { return m_size; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_overLimit || m_broken)
+            return -1;
+        const qint64 wanted = std::min(maxSize, m_maxBytes + 1 - m_done);
+        const zip_int64_t got = zip_fread(m_file, data, zip_uint64_t(std::max<qint64>(wanted, 0)));
+        if (got < 0) {
+            m_broken = true;
+            return -1;
+        }
+        m_done += got;
+        if (m_done > m_maxBytes || !m_guard.accept(data, got)) {
+            m_overLimit = true;
+            return -1;
+        }
+        return got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    zip_file_t* m_file;
+    qint64 m_size;
+    qint64 m_maxBytes;
+    qint64 m_done = 0;
+    XmlPieceGuard m_guard;
+    bool m_overLimit = false;
+    bool m_broken = false;
+};
+
+/// The message for a part whose XML reading stopped: too large, or damaged.
+Status endOfPart(const QXmlStreamReader& xml, const ZipEntryDevice& device, const QString& part)
+{
+    if (device.overLimit())
+        return fail(tooLarge());
+    if (xml.hasError() || device.broken())
+        return fail(damaged(part));
+    return {};
 }
 
 /// The archive opened over bytes kept alive by the caller.
@@ -56,25 +183,23 @@ public:
         return zip_name_locate(m_archive, name.toUtf8().constData(), 0) >= 0;
     }
 
-    /// The whole entry; fails for a missing, oversized or unreadable entry.
-    Result<QByteArray> read(const QString& name) const
+    /// The entry as a stream of at most `maxBytes` unpacked bytes; fails for a missing or
+    /// oversized entry (by its own stated size; the stream stops at the limit whatever it says).
+    Result<std::unique_ptr<ZipEntryDevice>> openEntry(const QString& name, qint64 maxBytes) const
     {
         const QByteArray utf8 = name.toUtf8();
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat(m_archive, utf8.constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
             return fail(damaged(u"缺少 "_s + name));
-        if (stat.size > kMaxEntryBytes)
-            return fail(u"工作簿过大，无法读取"_s);
+        if (stat.size > zip_uint64_t(maxBytes))
+            return fail(tooLarge());
         zip_file_t* file = zip_fopen(m_archive, utf8.constData(), 0);
         if (!file)
             return fail(damaged(name));
-        QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
-        const zip_int64_t got = zip_fread(file, data.data(), stat.size);
-        const bool closed = zip_fclose(file) == 0; // checks the CRC
-        if (got < 0 || zip_uint64_t(got) != stat.size || !closed)
-            return fail(damaged(name));
-        return data;
+        auto device = std::make_unique<ZipEntryDevice>(file, qint64(stat.size), maxBytes);
+        device->open(QIODevice::ReadOnly);
+        return device;
     }
 
 private:
@@ -115,19 +240,20 @@ QString attribute(const QXmlStreamReader& xml, QStringView localName)
     return {};
 }
 
-/// Walks every start element of `data`, calling `onElement(xml)`; fails on malformed XML.
+/// Walks every start element of the part, calling `onElement(xml)`; fails on malformed XML.
 template <typename Handler>
-Status walkXml(const QByteArray& data, const QString& part, Handler&& onElement)
+Status walkXml(const ZipArchive& zip, const QString& part, qint64 maxBytes, Handler&& onElement)
 {
-    QXmlStreamReader xml(data);
+    auto device = zip.openEntry(part, maxBytes);
+    if (!device)
+        return fail(device.error());
+    QXmlStreamReader xml(device->get());
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement())
             onElement(xml);
     }
-    if (xml.hasError())
-        return fail(damaged(part));
-    return {};
+    return endOfPart(xml, **device, part);
 }
 
 struct Relationship {
@@ -140,10 +266,7 @@ Result<QHash<QString, Relationship>> readRelationships(const ZipArchive& zip, co
     QHash<QString, Relationship> relationships;
     if (!zip.contains(relsPart))
         return relationships;
-    const auto data = zip.read(relsPart);
-    if (!data)
-        return fail(data.error());
-    const Status walked = walkXml(*data, relsPart, [&](QXmlStreamReader& xml) {
+    const Status walked = walkXml(zip, relsPart, kMaxOtherPartBytes, [&](QXmlStreamReader& xml) {
         if (xml.name() != u"Relationship"_s)
             return;
         if (attribute(xml, u"TargetMode").compare(u"External"_s, Qt::CaseInsensitive) != 0)
@@ -178,22 +301,45 @@ QString readStringItem(QXmlStreamReader& xml)
     return text;
 }
 
-Result<QStringList> readSharedStrings(const ZipArchive& zip, const QString& part)
+/// The workbook's shared strings, held as one UTF-8 buffer (no per-string overhead, however many).
+class SharedStrings {
+public:
+    qsizetype size() const { return qsizetype(m_ends.size()); }
+    QString at(qsizetype index) const
+    {
+        const qsizetype start = index == 0 ? 0 : m_ends[size_t(index - 1)];
+        return QString::fromUtf8(m_text.constData() + start, m_ends[size_t(index)] - start);
+    }
+    void reserve(qint64 bytes) { m_text.reserve(qsizetype(bytes)); }
+    void append(const QString& text)
+    {
+        m_text += text.toUtf8();
+        m_ends.push_back(m_text.size());
+    }
+
+private:
+    QByteArray m_text;
+    std::vector<qsizetype> m_ends;
+};
+
+Result<SharedStrings> readSharedStrings(const ZipArchive& zip, const QString& part)
 {
-    QStringList strings;
+    SharedStrings strings;
     if (part.isEmpty() || !zip.contains(part))
         return strings;
-    const auto data = zip.read(part);
-    if (!data)
-        return fail(data.error());
-    QXmlStreamReader xml(*data);
+    auto device = zip.openEntry(part, kMaxSharedStringsBytes);
+    if (!device)
+        return fail(device.error());
+    // The texts never take more bytes than the XML that holds them.
+    strings.reserve((*device)->statedSize());
+    QXmlStreamReader xml(device->get());
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"si"_s)
             strings.append(readStringItem(xml));
     }
-    if (xml.hasError())
-        return fail(damaged(part));
+    if (const Status ended = endOfPart(xml, **device, part); !ended)
+        return fail(ended.error());
     return strings;
 }
 
@@ -203,14 +349,14 @@ Result<QStringList> readCellFormats(const ZipArchive& zip, const QString& part)
     QStringList codes;
     if (part.isEmpty() || !zip.contains(part))
         return codes;
-    const auto data = zip.read(part);
-    if (!data)
-        return fail(data.error());
+    auto device = zip.openEntry(part, kMaxOtherPartBytes);
+    if (!device)
+        return fail(device.error());
 
     QHash<int, QString> custom;
     QList<int> styleFormatIds;
     bool inCellXfs = false;
-    QXmlStreamReader xml(*data);
+    QXmlStreamReader xml(device->get());
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
@@ -224,8 +370,8 @@ Result<QStringList> readCellFormats(const ZipArchive& zip, const QString& part)
             inCellXfs = false;
         }
     }
-    if (xml.hasError())
-        return fail(damaged(part));
+    if (const Status ended = endOfPart(xml, **device, part); !ended)
+        return fail(ended.error());
     for (int id : styleFormatIds)
         codes.append(custom.contains(id) ? custom.value(id) : builtinFormatCode(id));
     return codes;
@@ -272,7 +418,7 @@ std::optional<double> isoToSerial(const QString& text)
 }
 
 struct CellContext {
-    const QStringList& sharedStrings;
+    const SharedStrings& sharedStrings;
     const QStringList& formats;
     DateSystem dateSystem;
 
@@ -310,7 +456,7 @@ QString readCell(QXmlStreamReader& xml, const CellContext& context)
     if (type == u"s"_s) {
         bool ok = false;
         const int index = value.trimmed().toInt(&ok);
-        return ok && index >= 0 && index < context.sharedStrings.size() ? formatText(context.sharedStrings[index], format) : QString();
+        return ok && index >= 0 && index < context.sharedStrings.size() ? formatText(context.sharedStrings.at(index), format) : QString();
     }
     if (type == u"str"_s)
         return formatText(value, format);
@@ -329,17 +475,18 @@ QString readCell(QXmlStreamReader& xml, const CellContext& context)
     return ok ? formatNumber(number, format, context.dateSystem) : value;
 }
 
-Result<QList<QStringList>> readSheet(const ZipArchive& zip, const QString& part, const CellContext& context)
+Result<QList<QStringList>> readSheet(const ZipArchive& zip, const QString& part, const CellContext& context, int columns)
 {
-    const auto data = zip.read(part);
-    if (!data)
-        return fail(data.error());
+    auto device = zip.openEntry(part, kMaxSheetBytes);
+    if (!device)
+        return fail(device.error());
 
-    SheetGrid grid;
-    QXmlStreamReader xml(*data);
+    SheetGrid grid(columns);
+    QXmlStreamReader xml(device->get());
     int row = -1;
     int nextColumn = 0;
     bool badReference = false;
+    qint64 keptChars = 0;
     while (!xml.atEnd() && !badReference) {
         xml.readNext();
         if (!xml.isStartElement())
@@ -362,22 +509,29 @@ Result<QList<QStringList>> readSheet(const ZipArchive& zip, const QString& part,
                 badReference = true;
                 break;
             }
-            if (column >= kMaxColumns) {
+            if (column >= kMaxColumns || cellRow >= kMaxRows) {
                 badReference = true;
                 break;
             }
-            grid.setText(cellRow, column, readCell(xml, context));
+            const QString text = readCell(xml, context);
+            if (grid.setText(cellRow, column, text)) {
+                keptChars += text.size();
+                if (keptChars > kMaxKeptTextChars)
+                    return fail(tooLarge());
+            }
             nextColumn = column + 1;
         }
     }
-    if (xml.hasError() || badReference)
+    if (badReference)
         return fail(damaged(part));
+    if (const Status ended = endOfPart(xml, **device, part); !ended)
+        return fail(ended.error());
     return grid.rows();
 }
 
 } // namespace
 
-Result<QList<QStringList>> readXlsxRows(const QByteArray& bytes)
+Result<QList<QStringList>> readXlsxRows(const QByteArray& bytes, int columns)
 {
     auto opened = ZipArchive::open(bytes);
     if (!opened)
@@ -393,15 +547,12 @@ Result<QList<QStringList>> readXlsxRows(const QByteArray& bytes)
         if (relationship.type.endsWith(u"/officeDocument"_s))
             workbookPart = relationship.target;
     }
-    const auto workbookXml = zip.read(workbookPart);
-    if (!workbookXml)
-        return fail(workbookXml.error());
 
     // The date system and the relationship id of the first sheet.
     DateSystem dateSystem = DateSystem::Date1900;
     QString firstSheetId;
     bool sawSheet = false;
-    const Status walked = walkXml(*workbookXml, workbookPart, [&](QXmlStreamReader& xml) {
+    const Status walked = walkXml(zip, workbookPart, kMaxOtherPartBytes, [&](QXmlStreamReader& xml) {
         if (xml.name() == u"workbookPr"_s) {
             const QString flag = attribute(xml, u"date1904").toLower();
             if (flag == u"1"_s || flag == u"true"_s)
@@ -441,7 +592,7 @@ Result<QList<QStringList>> readXlsxRows(const QByteArray& bytes)
     const Relationship sheet = workbookRels->value(firstSheetId);
     if (!sheet.type.endsWith(u"/worksheet"_s))
         return QList<QStringList>(); // a chart sheet or a dialog sheet holds no cells
-    return readSheet(zip, sheet.target, CellContext{*sharedStrings, *formats, dateSystem});
+    return readSheet(zip, sheet.target, CellContext{*sharedStrings, *formats, dateSystem}, columns);
 }
 
 } // namespace mazhou::workbook

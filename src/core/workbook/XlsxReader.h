@@ -10,7 +10,10 @@ namespace mazhou::workbook {
 
 /// Reads the first sheet (workbook order, hidden or not) of an Office Open XML workbook held in
 /// `bytes` into rows of display texts (see readWorkbookRows). A workbook without sheets gives no
-/// rows. Messages: "工作簿已损坏，无法读取（…）" naming the broken part, "工作簿过大，无法读取".
-Result<QList<QStringList>> readXlsxRows(const QByteArray& bytes);
+/// rows. Only the first `columns` columns of the used range are kept (see SheetGrid). The parts
+/// are unpacked as they are read, each within its own limit, so a zip bomb or a hostile sheet
+/// ends in "工作簿过大，无法读取" with memory to spare.
+/// Messages: "工作簿已损坏，无法读取（…）" naming the broken part, "工作簿过大，无法读取".
+Result<QList<QStringList>> readXlsxRows(const QByteArray& bytes, int columns);
 
 } // namespace mazhou::workbook

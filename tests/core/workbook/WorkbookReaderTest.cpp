@@ -1,5 +1,6 @@
 #include "workbook/ProgramWorkbooks.h"
 #include "workbook/WorkbookReader.h"
+#include "workbook/XlsIsolation.h"
 
 #include "support/TestSupport.h"
 
@@ -144,4 +145,22 @@ TEST(WorkbookReader, DamagedBytesNeverCrashTheReaders)
             }
         }
     }
+}
+
+TEST(WorkbookReader, AnXlsParserThatCrashesCostsOnlyThatFile)
+{
+    // The helper reads the .xls: when it dies (here by the test marker), the file is damaged and
+    // this process goes on; the next file reads as before.
+    const QByteArray xls = readFileBytes(fixturePath(u"workbook/mixed.xls"_s));
+    const auto crashed = readWorkbookRows(xls + "MAZHOU-TEST-ABORT-XLS");
+    ASSERT_FALSE(crashed.has_value());
+    EXPECT_EQ(crashed.error(), u"工作簿已损坏，无法读取（.xls）"_s);
+
+    const auto isolated = readWorkbookRows(xls, 2);
+    setXlsReadingIsolated(false);
+    const auto inProcess = readWorkbookRows(xls, 2);
+    setXlsReadingIsolated(true);
+    ASSERT_TRUE(isolated.has_value() && inProcess.has_value());
+    EXPECT_FALSE(isolated->isEmpty());
+    EXPECT_EQ(*isolated, *inProcess);
 }
