@@ -9,8 +9,11 @@ pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 pkg_check_modules(ORCUS REQUIRED IMPORTED_TARGET liborcus-0.17)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 
-include(cmake/ZxingVendored.cmake)
-pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
+# The fuzz build links no decoder: it need not build the reader with its own compiler.
+if(NOT MAZHOU_FUZZ)
+  include(cmake/ZxingVendored.cmake)
+  pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
+endif()
 
 # zint has no CMake package: header and library by hand.
 find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)
