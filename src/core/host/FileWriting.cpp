@@ -19,9 +19,9 @@ namespace mazhou::host {
 #ifndef Q_OS_WIN
 namespace {
 
-/// As QSaveFile, for a path whose bytes are not UTF-8 (QSaveFile takes only text): a new file
-/// beside the target, written whole, then renamed over it.
-Status writeThroughBytes(const std::filesystem::path& target, const QByteArray& bytes)
+/// As QSaveFile, for a path whose bytes are not UTF-8 (QSaveFile takes only text) or a write
+/// whose sync is deferred: a new file beside the target, written whole, then renamed over it.
+Status writeThroughBytes(const std::filesystem::path& target, const QByteArray& bytes, DiskSync sync)
 {
     const auto systemError = [] { return fail(systemText(std::error_code(errno, std::generic_category()))); };
     static std::atomic<unsigned> serial{0};
@@ -43,6 +43,12 @@ Status writeThroughBytes(const std::filesystem::path& target, const QByteArray& 
         }
         done += written;
     }
+    if (sync == DiskSync::EachFile && ::fdatasync(fd) != 0) {
+        const auto failure = systemError();
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return failure;
+    }
     if (::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
         const auto failure = systemError();
         ::unlink(temporary.c_str());
@@ -63,7 +69,7 @@ Status createDirectories(const QString& directory)
     return {};
 }
 
-Status writeFileReplacing(const QString& path, const QByteArray& bytes)
+Status writeFileReplacing(const QString& path, const QByteArray& bytes, DiskSync sync)
 {
     // QSaveFile writes through a link to its target; the file must land here instead.
     const std::filesystem::path fsPath = toFsPath(path);
@@ -75,8 +81,11 @@ Status writeFileReplacing(const QString& path, const QByteArray& bytes)
     }
 
 #ifndef Q_OS_WIN
-    if (hasUndecodableBytes(path))
-        return writeThroughBytes(fsPath, bytes);
+    // QSaveFile waits for the disk on every commit; a deferred sync writes the file itself.
+    if (sync == DiskSync::Deferred || hasUndecodableBytes(path))
+        return writeThroughBytes(fsPath, bytes, sync);
+#else
+    Q_UNUSED(sync);
 #endif
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -89,6 +98,30 @@ Status writeFileReplacing(const QString& path, const QByteArray& bytes)
     if (!file.commit())
         return fail(file.errorString());
     return {};
+}
+
+Status syncFileSystemOf(const QString& directory)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(directory);
+    return {}; // writes there go through QSaveFile, which syncs each file
+#else
+    const std::string path = toFsPath(directory).native();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(systemText(std::error_code(errno, std::generic_category())));
+#ifdef Q_OS_LINUX
+    const int synced = ::syncfs(fd);
+#else
+    ::sync();
+    const int synced = ::fsync(fd);
+#endif
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0)
+        return fail(systemText(std::error_code(error, std::generic_category())));
+    return {};
+#endif
 }
 
 } // namespace mazhou::host
