@@ -9,6 +9,7 @@ pkg_check_modules(ORCUS REQUIRED IMPORTED_TARGET liborcus-0.17)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 
 find_package(ZXing REQUIRED)
+find_package(ZLIB REQUIRED)
 
 # zint has no CMake package: header and library by hand.
 find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)
