@@ -1,5 +1,6 @@
 #include "batch/CodeVerification.h"
 
+#include "common/ImageLoading.h"
 #include "decode/DecodeImageInput.h"
 #include "decode/QrText.h"
 #include "decode/WeChatEngine.h"
@@ -8,6 +9,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <QRegularExpression>
+#include <array>
 #include <exception>
 #include <string_view>
 #include <optional>
@@ -64,8 +66,63 @@ QString resultText(const ZXing::Result& result)
     return decode::qrTextFromBytes(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
 
+int greyOf(QRgb rgb)
+{
+    return (306 * qRed(rgb) + 601 * qGreen(rgb) + 117 * qBlue(rgb) + 0x200) >> 10; // the reader's weights
+}
+
+/// Grey levels of an opaque image. Palette images (what the generators write) are mapped
+/// through their palette directly: the general conversion takes many times longer.
+QImage greyOfOpaque(const QImage& image)
+{
+    const QImage::Format format = image.format();
+    const bool mono = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+    if (!mono && format != QImage::Format_Indexed8) {
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        QImage grey(rgb.size(), QImage::Format_Grayscale8);
+        for (int y = 0; y < rgb.height(); ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            uchar* out = grey.scanLine(y);
+            for (int x = 0; x < rgb.width(); ++x)
+                out[x] = uchar(greyOf(in[x]));
+        }
+        return grey;
+    }
+    std::array<uchar, 256> levels{};
+    const QList<QRgb> palette = image.colorTable();
+    for (qsizetype i = 0; i < palette.size() && i < 256; ++i)
+        levels[size_t(i)] = uchar(greyOf(palette[i]));
+    QImage grey(image.size(), QImage::Format_Grayscale8);
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* in = image.constScanLine(y);
+        uchar* out = grey.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const int index = format == QImage::Format_Indexed8 ? in[x]
+                              : format == QImage::Format_Mono   ? (in[x >> 3] >> (7 - (x & 7))) & 1
+                                                                : (in[x >> 3] >> (x & 7)) & 1;
+            out[x] = levels[size_t(index)];
+        }
+    }
+    return grey;
+}
+
+/// Grey levels of an image file, transparent parts laid on white as on a page.
+std::optional<QImage> greyLevels(const QByteArray& bytes)
+{
+    const Result<QImage> loaded = loadImage(bytes);
+    if (!loaded)
+        return std::nullopt;
+    if (!loaded->hasAlphaChannel())
+        return greyOfOpaque(*loaded);
+    const Result<QImage> rgb = decode::loadDecodeImage(bytes);
+    if (!rgb)
+        return std::nullopt;
+    return greyOfOpaque(*rgb);
+}
+
 /// The texts the fast reader finds: the one format, upright, on the image as it is.
-std::optional<QStringList> readFast(const decode::LuminanceImage& image, ZXing::BarcodeFormats formats, bool pure)
+std::optional<QStringList> readFast(const QImage& grey, ZXing::BarcodeFormats formats, bool pure)
 {
     ZXing::DecodeHints hints;
     hints.setFormats(formats)
@@ -76,7 +133,8 @@ std::optional<QStringList> readFast(const decode::LuminanceImage& image, ZXing::
         .setReturnCodabarStartEnd(true)
         .setEanAddOnSymbol(ZXing::EanAddOnSymbol::Ignore)
         .setTryCode39ExtendedMode(false);
-    const ZXing::ImageView view(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum);
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                                int(grey.bytesPerLine()));
     try {
         QStringList texts;
         for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
@@ -214,23 +272,37 @@ VerifyResult verifyCodeImage(const QByteArray& image, const QString& content, co
     if (formats.empty())
         return {VerifyStatus::Unsupported, {}};
     const QString unreadable = u"校验失败：无法识别"_s;
-    const Result<QImage> rgb = decode::loadDecodeImage(image);
-    if (!rgb)
+    const std::optional<QImage> grey = greyLevels(image);
+    if (!grey || grey->isNull())
         return {VerifyStatus::Failed, unreadable};
-    const decode::LuminanceImage grey = decode::LuminanceImage::fromRgb(*rgb);
 
-    QStringList texts = readFast(grey, formats, symbology.id == u"maxicode"_s).value_or(QStringList());
+    // A rendered symbol is usually a pure image (the symbol alone on its quiet zone, upright),
+    // which the reader takes without searching for it.
+    QStringList texts = readFast(*grey, formats, true).value_or(QStringList());
+    if (texts.isEmpty() && symbology.id != u"maxicode"_s)
+        texts = readFast(*grey, formats, false).value_or(QStringList());
+    decode::LuminanceImage levels;
     if (texts.isEmpty()) {
         // The thorough reader: harder, turned, every format (a style may hide the one).
         const decode::DecodeTarget target = symbology.isLinear() ? decode::DecodeTarget::Barcode : decode::DecodeTarget::QrCode;
-        if (const auto read = decode::readZxingPass(grey, target, {decode::ZxingPass::Main, false, true}); read) {
+        levels.width = grey->width();
+        levels.height = grey->height();
+        levels.pixels.reserve(size_t(levels.width) * size_t(levels.height));
+        for (int y = 0; y < levels.height; ++y)
+            levels.pixels.insert(levels.pixels.end(), grey->constScanLine(y), grey->constScanLine(y) + levels.width);
+        if (const auto read = decode::readZxingPass(levels, target, {decode::ZxingPass::Main, false, true}); read) {
             for (const decode::DecodeResult& result : *read)
                 texts.append(result.content);
         }
     }
     if (texts.isEmpty() && readerFormatName(symbology.id) == std::string_view("QRCode")) {
-        if (const Result<decode::DecodeResult> read = decode::decodeWithWeChat(image); read)
-            texts.append(read->content);
+        // The QR detector also reads light modules on a dark ground, which many scanners
+        // cannot: a code the other reader finds only in the negative is not taken.
+        if (const Result<decode::DecodeResult> read = decode::decodeWithWeChat(image); read) {
+            const auto negative = decode::readZxingPass(levels, decode::DecodeTarget::QrCode, {decode::ZxingPass::Main, true, true});
+            if (!negative || negative->isEmpty())
+                texts.append(read->content);
+        }
     }
     if (texts.isEmpty())
         return {VerifyStatus::Failed, unreadable};
