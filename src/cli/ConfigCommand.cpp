@@ -6,11 +6,10 @@
 #include "cli/ConfigOptions.h"
 #include "config/ConfigFile.h"
 #include "config/GeneratorConfigJson.h"
+#include "host/WholeFileCommands.h"
 #include "store/KeyValueStore.h"
 #include "store/SettingsStore.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -27,10 +26,10 @@ QString usageText()
 
 Result<config::GeneratorConfig> settingsFromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(u"无法读取文件: "_s + path + u"（"_s + file.errorString() + u"）"_s);
-    return config::readConfigFileText(file.readAll(), config::defaultGeneratorConfig());
+    const Result<QString> text = host::readConfigFile(path);
+    if (!text)
+        return fail(u"无法读取文件: "_s + path + u"（"_s + text.error() + u"）"_s);
+    return config::readConfigFileText(text->toUtf8(), config::defaultGeneratorConfig());
 }
 
 int runConfig(const QStringList& arguments)

@@ -12,8 +12,6 @@
 #include "render/CodeImage.h"
 #include "render/SymbologyCatalog.h"
 
-#include <QSaveFile>
-
 using namespace Qt::StringLiterals;
 
 namespace mazhou::cli {
