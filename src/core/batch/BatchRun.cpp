@@ -104,7 +104,7 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
     // numbered on (same, same_2 … same_100) instead of replacing the earlier group's files.
     host::SaveNameTable names;
     const SaveFunction save = m_save ? m_save : [&names](const QString& dir, const QList<host::ImagePayload>& images) {
-        return host::saveImages(dir, images, names, host::DiskSync::Deferred);
+        return host::saveImages(dir, images, names, host::Durability::Checked);
     };
     QSet<QString> writtenFiles; // what the run has on disk, each file once
 

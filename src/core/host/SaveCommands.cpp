@@ -60,7 +60,7 @@ QString claimFileName(const QString& wanted, const NameKey& keyOf, const Numbere
 
 Result<SaveResult> savePayloads(const QString& outputDir, const QList<ImagePayload>& payloads,
                                 const NameKey& keyOf, const NumberedName& fileNameOf, SaveNameTable& table,
-                                DiskSync sync = DiskSync::EachFile)
+                                Durability durability = Durability::Synced)
 {
     if (auto created = createDirectories(outputDir); !created)
         return fail(created.error());
@@ -71,7 +71,7 @@ Result<SaveResult> savePayloads(const QString& outputDir, const QList<ImagePaylo
         const QString outputPath = fromFsPath(toFsPath(outputDir) / toFsPath(fileName));
         if (auto checked = checkOutputPath(outputDir, outputPath); !checked)
             return fail(checked.error());
-        if (auto written = writeFileReplacing(outputPath, payload.bytes, sync); !written)
+        if (auto written = writeFileReplacing(outputPath, payload.bytes, durability); !written)
             return fail(written.error());
         result.files.append(outputPath);
     }
@@ -118,9 +118,9 @@ Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload
 }
 
 Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images, SaveNameTable& names,
-                              DiskSync sync)
+                              Durability durability)
 {
-    return savePayloads(outputDir, images, sameName, numberedImageName, names, sync);
+    return savePayloads(outputDir, images, sameName, numberedImageName, names, durability);
 }
 
 Result<SaveResult> saveFiles(const QString& outputDir, const QList<ImagePayload>& files)

@@ -25,9 +25,9 @@ struct SaveNameTable {
 /// "Failed to resolve output path: …". Files written before a failure stay on disk.
 Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images);
 /// saveImages numbering across every call sharing `names` (a batch run's groups of 40). With
-/// DiskSync::Deferred the files are not waited for: the caller syncs once when the run is done.
+/// Durability::Checked the files are not flushed one by one: the caller syncs once when the run is done.
 Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images, SaveNameTable& names,
-                              DiskSync sync = DiskSync::EachFile);
+                              Durability durability = Durability::Synced);
 
 /// save_files: as saveImages, but the sanitised name is used as it is, repeats are counted
 /// without regard to letter case, and a repeat is numbered before its extension
