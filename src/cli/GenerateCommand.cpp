@@ -2,9 +2,8 @@
 // renders one symbol as the single generator does: the default settings, then a
 // settings file, then single-key overrides, and the content trimmed.
 #include "cli/CliCommand.h"
+#include "cli/CliFiles.h"
 #include "cli/CliOutput.h"
-#include "host/FsPath.h"
-#include "host/WholeFileCommands.h"
 #include "cli/ConfigOptions.h"
 
 #include "batch/BatchRow.h"
@@ -87,19 +86,6 @@ Result<GenerateRequest> parseArguments(const QStringList& arguments)
     return request;
 }
 
-Status writeFile(const QString& path, const QByteArray& bytes)
-{
-    // Through the host's writer, which keeps a path's own bytes (names that are not UTF-8);
-    // a missing folder is not made here.
-    const std::filesystem::path parent = host::toFsPath(path).parent_path();
-    std::error_code error;
-    if (!parent.empty() && !std::filesystem::is_directory(parent, error))
-        return fail(u"无法写入文件 "_s + path + u": "_s + host::systemText(std::make_error_code(std::errc::no_such_file_or_directory)));
-    if (const Status written = host::writeBinaryFile(path, bytes); !written)
-        return fail(u"无法写入文件 "_s + path + u": "_s + written.error());
-    return {};
-}
-
 int runGenerate(const QStringList& arguments)
 {
     const Result<GenerateRequest> request = parseArguments(arguments);
@@ -124,7 +110,7 @@ int runGenerate(const QStringList& arguments)
     const Result<QByteArray> png = render::renderCodeImage(row, render::findSymbology(typeId), config);
     if (!png)
         return failWith(png.error());
-    if (const Status written = writeFile(request->output, *png); !written)
+    if (const Status written = writeOutputFile(request->output, *png); !written)
         return failWith(written.error());
     return 0;
 }

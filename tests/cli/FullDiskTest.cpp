@@ -4,6 +4,9 @@
 // before the namespace ends, so each kept file can be checked whole.
 #include "support/TestSupport.h"
 
+#include "records/HistoryRecords.h"
+#include "store/HistoryStore.h"
+#include "store/KeyValueStore.h"
 #include "workbook/WorkbookWriter.h"
 
 #include <QBuffer>
@@ -149,7 +152,15 @@ TEST_F(FullDisk, SingleWritesFailAndLeaveNothingBehind)
         /* 3 */ {{u"invoke"_s, u"write_config_file"_s, uR"({"path":"settings.json","content":"{\"size\":300}"})"_s}},
         /* 4 */ {{u"decode"_s, u"--xlsx"_s, u"results.xlsx"_s, image}},
         /* 5 */ {{u"compress"_s, u"-o"_s, u"small"_s, image}},
+        /* 6 */ {{u"template"_s, u"-o"_s, u"template.xlsx"_s}},
+        /* 7 */ {{u"config"_s, u"export"_s, u"settings.json"_s}},
+        /* 8 */ {{u"history"_s, u"export"_s, u"decode"_s, u"-o"_s, u"history.xlsx"_s}},
     };
+    // One decode record for the history export.
+    QList<records::DecodeRecord> decoded;
+    records::appendDecodeRun(decoded, {{u"a"_s, image, u"QRCode"_s, u"text"_s, std::nullopt}},
+                             records::DecodeSource::File, decode::DecodeTarget::All);
+    ASSERT_TRUE(store::saveDecodeRecords(*store::KeyValueStore::open(m_data.filePath(u"mazhou.sqlite"_s)).value(), decoded));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         const FullDiskRun r = run(u"64k"_s, true, cases[i].arguments);

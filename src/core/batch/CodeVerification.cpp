@@ -4,7 +4,6 @@
 #include "decode/DecodeImageInput.h"
 #include "decode/QrText.h"
 #include "decode/WeChatEngine.h"
-#include "decode/ZxingEngine.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -20,19 +19,19 @@ namespace mazhou::batch {
 
 namespace {
 
-// The reader's name of the format a catalog entry draws; empty where none exists.
+// The reader's name of the symbology a catalog entry draws; empty where it has none.
 const char* readerFormatName(const QString& id)
 {
     static const std::pair<const char*, const char*> names[] = {
-        {"qrcode", "QRCode"},         {"gs1qrcode", "QRCode"},           {"microqrcode", "MicroQRCode"},
-        {"datamatrix", "DataMatrix"}, {"gs1datamatrix", "DataMatrix"},   {"pdf417", "PDF417"},
-        {"azteccode", "Aztec"},       {"maxicode", "MaxiCode"},          {"dotcode", "DotCode"},
-        {"code128", "Code128"},       {"gs1128", "Code128"},             {"code39", "Code39"},
-        {"code93", "Code93"},         {"code93ext", "Code93"},           {"codabar", "Codabar"},
-        {"itf14", "ITF"},             {"interleaved2of5", "ITF"},        {"ean13", "EAN13"},
-        {"isbn", "EAN13"},            {"issn", "EAN13"},                 {"ean8", "EAN8"},
-        {"upca", "UPCA"},             {"upce", "UPCE"},                  {"databaromni", "DataBar"},
-        {"databarlimited", "DataBarLimited"}, {"databarexpanded", "DataBarExpanded"},
+        {"qrcode", "QRCode"},         {"gs1qrcode", "QRCode"},         {"microqrcode", "MicroQRCode"},
+        {"datamatrix", "DataMatrix"}, {"gs1datamatrix", "DataMatrix"}, {"pdf417", "PDF417"},
+        {"azteccode", "Aztec"},       {"maxicode", "MaxiCode"},        {"dotcode", "DotCode"},
+        {"code128", "Code128"},       {"gs1128", "Code128"},           {"code39", "Code39"},
+        {"code93", "Code93"},         {"code93ext", "Code93"},         {"codabar", "Codabar"},
+        {"itf14", "ITF"},             {"interleaved2of5", "ITF"},      {"ean13", "EANUPC"},
+        {"isbn", "EANUPC"},           {"issn", "EANUPC"},              {"ean8", "EANUPC"},
+        {"upca", "EANUPC"},           {"upce", "EANUPC"},              {"databaromni", "DataBar"},
+        {"databarlimited", "DataBarLtd"}, {"databarexpanded", "DataBarExp"},
     };
     for (const auto& [entry, name] : names) {
         if (id == QLatin1StringView(entry))
@@ -41,28 +40,25 @@ const char* readerFormatName(const QString& id)
     return "";
 }
 
-/// The formats to ask the reader for; empty when it knows none of them.
-ZXing::BarcodeFormats readerFormats(const render::SymbologyDef& symbology)
+/// The format to ask the reader for; None when it knows none for the entry.
+ZXing::BarcodeFormat readerFormat(const render::SymbologyDef& symbology)
 {
     const char* name = readerFormatName(symbology.id);
     if (*name == '\0')
-        return {};
-    const ZXing::BarcodeFormat format = ZXing::BarcodeFormatFromString(name);
-    if (format == ZXing::BarcodeFormat::None)
-        return {};
-    ZXing::BarcodeFormats formats = format;
-    // An EAN-13 that starts with 0 may come back as the UPC-A it also is.
-    if (format == ZXing::BarcodeFormat::EAN13)
-        formats |= ZXing::BarcodeFormat::UPCA;
-    return formats;
+        return ZXing::BarcodeFormat::None;
+    try {
+        return ZXing::BarcodeFormatFromString(name);
+    } catch (...) {
+        return ZXing::BarcodeFormat::None; // a format this reader does not have
+    }
 }
 
-QString resultText(const ZXing::Result& result)
+QString resultText(const ZXing::Barcode& result)
 {
     const std::string text = result.text();
     if (!text.empty())
         return QString::fromStdString(text);
-    const ZXing::ByteArray& bytes = result.bytes();
+    const std::vector<uint8_t>& bytes = result.bytes();
     return decode::qrTextFromBytes(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
 
@@ -121,30 +117,38 @@ std::optional<QImage> greyLevels(const QByteArray& bytes)
     return greyOfOpaque(*rgb);
 }
 
-/// The texts the fast reader finds: the one format, upright, on the image as it is.
-std::optional<QStringList> readFast(const QImage& grey, ZXing::BarcodeFormats formats, bool pure)
+enum class ReadEffort {
+    Pure,     ///< the symbol alone on its quiet zone, upright: no search at all
+    Upright,  ///< searched for, upright, as it is
+    Thorough, ///< searched harder, turned and at smaller scales (a style may hide it)
+    Negative, ///< as Thorough, also in the negative
+};
+
+/// The texts the reader finds in `grey` for `format` with `effort`.
+QStringList readTexts(const QImage& grey, ZXing::BarcodeFormat format, ReadEffort effort)
 {
-    ZXing::DecodeHints hints;
-    hints.setFormats(formats)
-        .setTryHarder(false)
-        .setTryRotate(false)
-        .setIsPure(pure)
+    ZXing::ReaderOptions options;
+    const bool thorough = effort == ReadEffort::Thorough || effort == ReadEffort::Negative;
+    options.setFormats(format)
+        .setTryHarder(thorough)
+        .setTryRotate(thorough)
+        .setTryDownscale(thorough)
+        .setTryInvert(effort == ReadEffort::Negative)
+        .setIsPure(effort == ReadEffort::Pure)
         .setMaxNumberOfSymbols(1)
-        .setReturnCodabarStartEnd(true)
-        .setEanAddOnSymbol(ZXing::EanAddOnSymbol::Ignore)
-        .setTryCode39ExtendedMode(false);
+        .setEanAddOnSymbol(ZXing::EanAddOnSymbol::Ignore);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 int(grey.bytesPerLine()));
+    QStringList texts;
     try {
-        QStringList texts;
-        for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints)) {
+        for (const ZXing::Barcode& result : ZXing::ReadBarcodes(view, options)) {
             if (result.isValid())
                 texts.append(resultText(result));
         }
-        return texts;
     } catch (...) {
-        return std::nullopt;
+        // A reader error reads as nothing found.
     }
+    return texts;
 }
 
 QString digitsOf(const QString& text)
@@ -206,10 +210,16 @@ bool retailMatches(const QString& decoded, const QString& content, const QString
     QString read = decoded;
     if ((id == u"ean13"_s || id == u"isbn"_s || id == u"issn"_s) && read.size() == 12)
         read.prepend(u'0'); // read as UPC-A
+    // A UPC may come back as the EAN-13 it also is (a leading 0), a UPC-E expanded to its UPC-A.
+    if ((id == u"upca"_s || id == u"upce"_s) && read.size() == 13 && read.startsWith(u'0'))
+        read = read.mid(1);
     if (id == u"upce"_s) {
-        QString seven = digits.size() == 6 ? u'0' + digits : digits.left(7);
-        return seven.size() == 7 && read == seven + gs1CheckDigit(expandedUpce(seven))
-               && (digits.size() != 8 || digits == read);
+        const QString seven = digits.size() == 6 ? u'0' + digits : digits.left(7);
+        if (seven.size() != 7 || (digits.size() == 8 && digits.left(7) != seven))
+            return false;
+        const QString upca = expandedUpce(seven);
+        const QChar check = gs1CheckDigit(upca);
+        return read == seven + check || read == upca + check;
     }
     if (id == u"isbn"_s) {
         const QString isbn = digits.left(13);
@@ -244,7 +254,7 @@ bool dataBarMatches(const QString& decoded, const QString& content)
 
 bool canVerify(const render::SymbologyDef& symbology)
 {
-    return !readerFormats(symbology).empty();
+    return readerFormat(symbology) != ZXing::BarcodeFormat::None;
 }
 
 bool decodedMatches(const QString& decoded, const QString& content, const render::SymbologyDef& symbology)
@@ -268,41 +278,27 @@ bool decodedMatches(const QString& decoded, const QString& content, const render
 
 VerifyResult verifyCodeImage(const QByteArray& image, const QString& content, const render::SymbologyDef& symbology)
 {
-    const ZXing::BarcodeFormats formats = readerFormats(symbology);
-    if (formats.empty())
+    const ZXing::BarcodeFormat format = readerFormat(symbology);
+    if (format == ZXing::BarcodeFormat::None)
         return {VerifyStatus::Unsupported, {}};
     const QString unreadable = u"校验失败：无法识别"_s;
     const std::optional<QImage> grey = greyLevels(image);
     if (!grey || grey->isNull())
         return {VerifyStatus::Failed, unreadable};
 
-    // A rendered symbol is usually a pure image (the symbol alone on its quiet zone, upright),
-    // which the reader takes without searching for it.
-    QStringList texts = readFast(*grey, formats, true).value_or(QStringList());
-    if (texts.isEmpty() && symbology.id != u"maxicode"_s)
-        texts = readFast(*grey, formats, false).value_or(QStringList());
-    decode::LuminanceImage levels;
-    if (texts.isEmpty()) {
-        // The thorough reader: harder, turned, every format (a style may hide the one).
-        const decode::DecodeTarget target = symbology.isLinear() ? decode::DecodeTarget::Barcode : decode::DecodeTarget::QrCode;
-        levels.width = grey->width();
-        levels.height = grey->height();
-        levels.pixels.reserve(size_t(levels.width) * size_t(levels.height));
-        for (int y = 0; y < levels.height; ++y)
-            levels.pixels.insert(levels.pixels.end(), grey->constScanLine(y), grey->constScanLine(y) + levels.width);
-        if (const auto read = decode::readZxingPass(levels, target, {decode::ZxingPass::Main, false, true}); read) {
-            for (const decode::DecodeResult& result : *read)
-                texts.append(result.content);
-        }
-    }
-    if (texts.isEmpty() && readerFormatName(symbology.id) == std::string_view("QRCode")) {
-        // The QR detector also reads light modules on a dark ground, which many scanners
-        // cannot: a code the other reader finds only in the negative is not taken.
-        if (const Result<decode::DecodeResult> read = decode::decodeWithWeChat(image); read) {
-            const auto negative = decode::readZxingPass(levels, decode::DecodeTarget::QrCode, {decode::ZxingPass::Main, true, true});
-            if (!negative || negative->isEmpty())
-                texts.append(read->content);
-        }
+    // A rendered symbol is usually a pure image, which the reader takes without searching.
+    QStringList texts = readTexts(*grey, format, ReadEffort::Pure);
+    if (texts.isEmpty())
+        texts = readTexts(*grey, format, ReadEffort::Upright);
+    if (texts.isEmpty())
+        texts = readTexts(*grey, format, ReadEffort::Thorough);
+    if (texts.isEmpty() && format == ZXing::BarcodeFormat::QRCode) {
+        // The QR detector finds styled codes the other reader misses, but it also reads light
+        // modules on a dark ground, which many scanners cannot: a code the other reader finds
+        // only in the negative is not taken.
+        if (const Result<decode::DecodeResult> read = decode::decodeWithWeChat(image);
+            read && readTexts(*grey, format, ReadEffort::Negative).isEmpty())
+            texts.append(read->content);
     }
     if (texts.isEmpty())
         return {VerifyStatus::Failed, unreadable};

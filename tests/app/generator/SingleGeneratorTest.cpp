@@ -45,11 +45,12 @@ std::optional<QString> readBack(const QByteArray& png)
     painter.drawImage(0, 0, image);
     painter.end();
     const QImage grey = onWhite.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::DecodeHints hints;
+    ZXing::ReaderOptions hints;
+    hints.setTextMode(ZXing::TextMode::Plain);  // the text as encoded, as the program reads it
     hints.setTryHarder(true);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 static_cast<int>(grey.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    const ZXing::Barcode result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
         return std::nullopt;
     return QString::fromStdString(result.text());
