@@ -14,6 +14,7 @@ if(NOT MAZHOU_FUZZ)
   include(cmake/ZxingVendored.cmake)
   pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
 endif()
+find_package(ZLIB REQUIRED)
 
 # zint has no CMake package: header and library by hand.
 find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)

@@ -41,6 +41,9 @@ QString usageText()
          + u"  --skip-header      首行是表头\n"
            "  --failures FILE    有失败行时把失败明细导出为 .xlsx 工作簿\n"
            "  --jobs N           渲染线程数（默认为处理器核数）\n"
+           "  --verify           每张图片写入前先识别一遍，与内容核对（默认）；\n"
+           "                     读不出或不符的行记为失败，不写入\n"
+           "  --no-verify        不做识别核对\n"
            "  --dry-run          只列出各行（行号、编号、内容、校验结果，以制表符分隔；内容中的\n"
            "                     \\、制表符和换行写作 \\\\、\\t、\\n），不生成图片\n\n"
            "结果写在标准输出；进度、失败行（行号、编号、原因）和错误写在标准错误。\n"
@@ -57,6 +60,7 @@ struct BatchOptions {
     QString failuresFile;
     int jobs = 0;
     bool dryRun = false;
+    bool verify = true;
 };
 
 Result<BatchOptions> parseOptions(const QStringList& arguments)
@@ -98,6 +102,10 @@ Result<BatchOptions> parseOptions(const QStringList& arguments)
             options.skipHeader = true;
         else if (argument == u"--dry-run"_s)
             options.dryRun = true;
+        else if (argument == u"--verify"_s)
+            options.verify = true;
+        else if (argument == u"--no-verify"_s)
+            options.verify = false;
         else if (argument.startsWith(u'-') && argument.size() > 1)
             return fail(u"未知的选项: "_s + argument);
         else if (options.workbook.isEmpty())
@@ -211,6 +219,7 @@ int runBatch(const QStringList& arguments)
 
     batch::BatchRun run(rows, symbology, *settings, outputDir);
     run.setJobs(options.jobs > 0 ? options.jobs : QThread::idealThreadCount());
+    run.setVerify(options.verify);
     ProgressBar progress;
     const batch::BatchOutcome outcome = run.run([&](int percent, qsizetype done, qsizetype total) {
         progress.show(percent, done, total);

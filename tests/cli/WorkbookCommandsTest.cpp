@@ -1,4 +1,5 @@
 // mazhou batch and mazhou decode --xlsx: the command-line faces of the workbook module.
+#include "batch/CodeVerification.h"
 #include "render/ContentCheck.h"
 #include "render/SymbologyCatalog.h"
 #include "workbook/WorkbookReader.h"
@@ -7,7 +8,10 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -60,7 +64,7 @@ TEST(BatchCommand, WritesOnePngPerRowAndTheFailureDetails)
                                u"--set"_s, u"size=300"_s, u"--failures"_s, failures});
     // Some rows failed: exit code 3, and each failed row is named on standard error.
     ASSERT_EQ(run.exitCode, 3) << run.errText().toStdString();
-    EXPECT_EQ(run.outText(), u"生成完成，存在失败项：已生成 2 个 PNG，失败 1 条，可导出失败明细\n"_s);
+    EXPECT_EQ(run.outText(), u"生成完成，存在失败项：已生成 2 个 PNG（已校验 2 个），失败 1 条，可导出失败明细\n"_s);
     EXPECT_TRUE(run.errText().contains(u"生成中 100%  3/3\n"_s)) << run.errText().toStdString();
     EXPECT_TRUE(run.errText().contains(u"失败的行（共 1 条）:\n  第 3 行\tbad\t"_s + tooBig + u'\n')) << run.errText().toStdString();
     EXPECT_FALSE(run.errText().contains(u"--failures FILE"_s)); // given already
@@ -146,4 +150,54 @@ TEST(DecodeCommandWorkbook, ExportsOneRowPerResult)
     const CliRun unwritable = runCli({u"decode"_s, u"--xlsx"_s, images + u"/a.png/x.xlsx"_s, images + u"/a.png"_s});
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_TRUE(unwritable.errText().contains(u"导出失败: "_s)) << unwritable.errText().toStdString();
+}
+
+TEST(BatchCommand, AKilledRunLeavesOnlyWholeImagesAndAFinishedRunReadsBack)
+{
+    QTemporaryDir dir;
+    workbook::WorkbookSheet sheet{u"数据"_s, {{u"编号"_s, 10}, {u"内容"_s, 10}}, {}};
+    constexpr int rowCount = 1500;
+    for (int i = 1; i <= rowCount; ++i)
+        sheet.rows.append({u"%1"_s.arg(i, 6, 10, QChar(u'0')), u"https://example.com/item/%1"_s.arg(i)});
+    const QString data = dir.filePath(u"data.xlsx"_s);
+    writeFileBytes(data, workbook::writeWorkbook(sheet).value());
+    const QString out = dir.filePath(u"out"_s);
+    const render::SymbologyDef& qr = render::findSymbology(u"qrcode");
+    // Every file under a final name must be a whole image holding its row's content.
+    const auto checkImages = [&](qsizetype atLeast) {
+        const QStringList images = QDir(out).entryList({u"*.png"_s}, QDir::Files, QDir::Name);
+        EXPECT_GE(images.size(), atLeast);
+        for (const QString& name : images) {
+            const QString content = u"https://example.com/item/%1"_s.arg(name.chopped(4).toInt());
+            const batch::VerifyResult read = batch::verifyCodeImage(readFileBytes(out + u'/' + name), content, qr);
+            EXPECT_EQ(read.status, batch::VerifyStatus::Verified) << name.toStdString() << ' ' << read.reason.toStdString();
+            if (read.status != batch::VerifyStatus::Verified)
+                break;
+        }
+        return images.size();
+    };
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QTemporaryDir settings;
+    environment.insert(u"MAZHOU_DATA_DIR"_s, settings.path());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(MAZHOU_CLI_PATH), {u"batch"_s, data, u"-o"_s, out, u"--skip-header"_s, u"--no-verify"_s});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    QElapsedTimer waited;
+    waited.start();
+    while (QDir(out).entryList({u"*.png"_s}, QDir::Files).size() < 100 && waited.elapsed() < 60000
+           && process.state() == QProcess::Running)
+        QThread::msleep(5);
+    ASSERT_EQ(process.state(), QProcess::Running) << "the run ended before it could be stopped";
+    process.kill(); // as a power cut or a killed task would, with no chance to clean up
+    process.waitForFinished(10000);
+    const qsizetype written = checkImages(100);
+    EXPECT_LT(written, rowCount);
+
+    // The same run to its end: every row's image, all reading back.
+    const CliRun finished = runCli({u"batch"_s, data, u"-o"_s, out, u"--skip-header"_s});
+    ASSERT_EQ(finished.exitCode, 0) << finished.errText().toStdString();
+    EXPECT_EQ(finished.outText(), u"生成完成：已生成 %1 个 PNG（已校验 %1 个）\n"_s.arg(rowCount));
+    checkImages(rowCount);
 }

@@ -281,7 +281,7 @@ void BatchGeneratorView::startRun()
     if (!batchControls(batch, config, m_state.currentView() == ViewId::Generator).start || m_runner->isRunning())
         return;
     // The run takes the rows, the symbology and the settings as they are now.
-    m_runner->start(batch.rows, render::findSymbology(config.selectedSymbologyId), config);
+    m_runner->start(batch.rows, render::findSymbology(config.selectedSymbologyId), config, m_source->verifyBox()->isChecked());
     m_state.changeView(ViewId::Generator, [](ViewStates& views) { beginBatchRun(views.generator); });
 }
 

@@ -1,5 +1,7 @@
 #include "app/batch/BatchSourceCard.h"
 
+#include <QCheckBox>
+
 #include "app/common/FormParts.h"
 #include "app/common/Icons.h"
 #include "app/common/Theme.h"
@@ -90,6 +92,7 @@ void setPlaceholderLook(QLabel* box, bool placeholder)
 
 BatchSourceCard::BatchSourceCard(QWidget* parent)
     : Card(u"批量生成"_s, parent),
+      m_verify(new QCheckBox(u"生成后识别校验"_s, this)),
       m_start(button(u"开始生成"_s, u"primaryButton"_s, u"start"_s, this)),
       m_source(valueBox(u"dataSource"_s, u"数据源"_s, this)),
       m_chooseWorkbook(button(u"选择文件"_s, u"secondaryButton"_s, u"chooseWorkbook"_s, this)),
@@ -98,6 +101,10 @@ BatchSourceCard::BatchSourceCard(QWidget* parent)
       m_chooseDir(button(u"选择目录"_s, u"secondaryButton"_s, u"chooseDir"_s, this)),
       m_openDir(button(u"打开目录"_s, u"outlineButton"_s, u"openDir"_s, this))
 {
+    m_verify->setObjectName(u"batchVerify"_s);
+    m_verify->setChecked(true);
+    m_verify->setToolTip(u"每张图片写入前先识别一遍；读不出或与内容不符的行记为失败，不写入"_s);
+    addHeaderWidget(m_verify);
     addHeaderWidget(m_start);
     m_start->setIcon(lineIcon(IconKind::Spreadsheet, palette::surface));
     m_chooseWorkbook->setIcon(lineIcon(IconKind::Upload, palette::text));
@@ -148,6 +155,7 @@ void BatchSourceCard::showState(const QString& dataSource, bool workbookLoaded, 
     m_outputDir->setToolTip(outputDirSet ? outputDir : QString());
     setPlaceholderLook(m_outputDir, !outputDirSet);
     m_start->setEnabled(controls.start);
+    m_verify->setEnabled(controls.verify);
     m_chooseWorkbook->setEnabled(controls.chooseWorkbook);
     m_template->setEnabled(controls.saveTemplate);
     m_chooseDir->setEnabled(controls.chooseOutputDir);

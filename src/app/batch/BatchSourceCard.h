@@ -3,12 +3,14 @@
 #include "app/BatchPageRules.h"
 #include "app/common/Card.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 
 namespace mazhou::app {
 
-/// The card "批量生成": the button "开始生成" in its title row, the row "数据源" (workbook
+/// The card "批量生成": the check box "生成后识别校验" (on at first) and the button "开始生成"
+/// in its title row, the row "数据源" (workbook
 /// name, "选择文件", "下载数据模板") and, under a separator, the row "保存到" (output
 /// directory, "选择目录", "打开目录").
 class BatchSourceCard : public Card {
@@ -23,6 +25,8 @@ public:
     void setDropHighlighted(bool highlighted);
 
     QPushButton* startButton() const { return m_start; }
+    /// Whether the run reads every image back before writing it.
+    QCheckBox* verifyBox() const { return m_verify; }
     QPushButton* chooseWorkbookButton() const { return m_chooseWorkbook; }
     QPushButton* templateButton() const { return m_template; }
     QPushButton* chooseDirButton() const { return m_chooseDir; }
@@ -40,6 +44,7 @@ Q_SIGNALS:
     void openDirRequested();
 
 private:
+    QCheckBox* m_verify;
     QPushButton* m_start;
     QLabel* m_source;
     QPushButton* m_chooseWorkbook;

@@ -42,13 +42,15 @@ BatchRunner::BatchRunner(QObject* parent) : QObject(parent)
     });
 }
 
-void BatchRunner::start(QList<batch::BatchRow> rows, render::SymbologyDef symbology, config::GeneratorConfig config)
+void BatchRunner::start(QList<batch::BatchRow> rows, render::SymbologyDef symbology, config::GeneratorConfig config,
+                        bool verify)
 {
     if (isRunning())
         return;
     m_total = rows.size();
     const QString outputDir = config.outputDir;
     batch::BatchRun run(std::move(rows), std::move(symbology), std::move(config), outputDir);
+    run.setVerify(verify);
     const int total = int(std::min<qsizetype>(m_total, INT_MAX));
     m_watcher.setFuture(QtConcurrent::run([run = std::move(run), total](QPromise<batch::BatchOutcome>& promise) {
         promise.setProgressRange(0, total);

@@ -40,8 +40,8 @@ public:
     explicit BatchRunner(QObject* parent = nullptr);
 
     bool isRunning() const { return m_watcher.isRunning(); }
-    /// Starts a run; ignored while one is going on.
-    void start(QList<batch::BatchRow> rows, render::SymbologyDef symbology, config::GeneratorConfig config);
+    /// Starts a run, reading every image back when `verify`; ignored while one is going on.
+    void start(QList<batch::BatchRow> rows, render::SymbologyDef symbology, config::GeneratorConfig config, bool verify);
 
 Q_SIGNALS:
     void progressed(qsizetype done, qsizetype total);

@@ -11,6 +11,7 @@
 #include "app/generator/BackgroundWork.h"
 #include "app/generator/GenerationRecordPanel.h"
 #include "records/HistoryRecords.h"
+#include "batch/CodeVerification.h"
 #include "render/CodeImage.h"
 #include "render/DataUrl.h"
 #include "render/SymbologyCatalog.h"
@@ -137,6 +138,11 @@ QWidget* SingleGeneratorView::buildPreviewCard()
     m_previewStack->addWidget(m_previewText);
     m_previewStack->addWidget(m_previewImage);
     card->body()->addWidget(box);
+    m_scanMark = new QLabel;
+    m_scanMark->setObjectName(u"scanMark"_s);
+    m_scanMark->setAlignment(Qt::AlignCenter);
+    m_scanMark->setToolTip(u"预览图按批量生成的校验方式识别一遍的结果"_s);
+    card->body()->addWidget(m_scanMark);
     connect(m_previewImage, &QToolButton::clicked, this, &SingleGeneratorView::openPreview);
     return card;
 }
@@ -184,6 +190,7 @@ void SingleGeneratorView::renderPreview()
             views.singleGenerator.rendering = false;
             views.singleGenerator.previewPng.clear();
             views.singleGenerator.previewError.reset();
+            views.singleGenerator.previewReadable.reset();
         });
         return;
     }
@@ -191,6 +198,7 @@ void SingleGeneratorView::renderPreview()
         views.singleGenerator.rendering = true;
         views.singleGenerator.previewPng.clear();
         views.singleGenerator.previewError.reset();
+        views.singleGenerator.previewReadable.reset();
     });
     // One render at a time: a request made while one runs starts when it ends,
     // with whatever the inputs are by then.
@@ -205,9 +213,23 @@ void SingleGeneratorView::startRender()
     const render::SymbologyDef symbology = selectedSymbology(m_context.state);
     const config::GeneratorConfig config = m_context.state.config();
     m_renderRunning = true;
+    struct Rendered {
+        Result<QByteArray> png;
+        std::optional<bool> readable;
+    };
     runInBackground(
-        this, [row, symbology, config] { return render::renderCodeImage(row, symbology, config); },
-        [this, ticket](const Result<QByteArray>& png) {
+        this,
+        [row, symbology, config] {
+            Rendered rendered{render::renderCodeImage(row, symbology, config), std::nullopt};
+            if (rendered.png) {
+                const batch::VerifyResult check = batch::verifyCodeImage(*rendered.png, row.content, symbology);
+                if (check.status != batch::VerifyStatus::Unsupported)
+                    rendered.readable = check.status == batch::VerifyStatus::Verified;
+            }
+            return rendered;
+        },
+        [this, ticket](const Rendered& rendered) {
+            const Result<QByteArray>& png = rendered.png;
             m_renderRunning = false;
             if (ticket != m_renderTicket) {
                 // Superseded: the newer request owns the state.
@@ -217,6 +239,7 @@ void SingleGeneratorView::startRender()
             }
             m_context.state.changeView(ViewId::SingleGenerator, [&](ViewStates& views) {
                 views.singleGenerator.rendering = false;
+                views.singleGenerator.previewReadable = rendered.readable;
                 if (png)
                     views.singleGenerator.previewPng = *png;
                 else
@@ -237,6 +260,14 @@ void SingleGeneratorView::refresh()
     m_decode->setEnabled(decodeToFillEnabled(single));
     const bool actions = previewActionsEnabled(single);
     m_download->setEnabled(actions);
+    const QString mark = previewScanMark(single);
+    m_scanMark->setText(mark);
+    m_scanMark->setVisible(!mark.isEmpty());
+    if (m_scanMark->property("readable") != QVariant(mark == u"可识别"_s)) {
+        m_scanMark->setProperty("readable", mark == u"可识别"_s);
+        m_scanMark->style()->unpolish(m_scanMark);
+        m_scanMark->style()->polish(m_scanMark);
+    }
     m_save->setEnabled(actions);
 
     if (!single.previewPng.isEmpty() && !single.rendering) {

@@ -33,6 +33,8 @@ public:
     /// The preview image button ("查看大图") and the text shown instead of it.
     QToolButton* previewImage() const { return m_previewImage; }
     QLabel* previewText() const { return m_previewText; }
+    /// "可识别" / "无法识别" under the preview: the image read back the way a batch run checks it.
+    QLabel* scanMark() const { return m_scanMark; }
     GenerationRecordPanel* recordPanel() const { return m_records; }
 
 protected:
@@ -59,6 +61,7 @@ private:
     QPushButton* m_save = nullptr;
     QToolButton* m_previewImage = nullptr;
     QLabel* m_previewText = nullptr;
+    QLabel* m_scanMark = nullptr;
     QStackedLayout* m_previewStack = nullptr;
     QBoxLayout* m_cards = nullptr;
     QWidget* m_previewCard = nullptr;

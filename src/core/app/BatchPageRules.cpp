@@ -82,6 +82,7 @@ BatchControls batchControls(const BatchGeneratorState& state, const config::Gene
     controls.chooseOutputDir = idle;
     controls.openOutputDir = idle && !config.outputDir.isEmpty();
     controls.skipHeader = idle;
+    controls.verify = idle;
     controls.start = viewShown && idle && !state.rows.isEmpty() && !config.outputDir.isEmpty();
     controls.exportFailures = !state.failures.isEmpty();
     return controls;

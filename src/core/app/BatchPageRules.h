@@ -56,6 +56,7 @@ struct BatchControls {
     bool chooseOutputDir = false; // "选择目录"
     bool openOutputDir = false;   // "打开目录": also needs a directory
     bool skipHeader = false;      // "首行是表头"
+    bool verify = false;          // "生成后识别校验"
     bool start = false;           // "开始生成": shown, not busy, rows and a directory
     bool exportFailures = false;  // "导出": failures to export
 };

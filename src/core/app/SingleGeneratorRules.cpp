@@ -34,6 +34,13 @@ bool isBlankContent(const QString& content)
     return isBlank(content);
 }
 
+QString previewScanMark(const SingleGeneratorState& state)
+{
+    if (state.rendering || state.previewPng.isEmpty() || !state.previewReadable)
+        return {};
+    return *state.previewReadable ? u"可识别"_s : u"无法识别"_s;
+}
+
 QString previewStatusText(const SingleGeneratorState& state)
 {
     if (state.rendering)

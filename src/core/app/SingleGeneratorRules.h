@@ -23,6 +23,10 @@ batch::BatchRow previewRow(const QString& content);
 /// True when the content is empty after trimming (no preview is rendered).
 bool isBlankContent(const QString& content);
 
+/// The mark under the preview: "可识别" when it read back as its content, "无法识别" when it
+/// did not, empty without an image or when its symbology can't be read back.
+QString previewScanMark(const SingleGeneratorState& state);
+
 /// "预览状态": "生成中" while rendering, "已生成" with an image, else "待输入".
 QString previewStatusText(const SingleGeneratorState& state);
 /// The preview box without an image: "生成中", the preview's error, or "输入内容后生成预览".

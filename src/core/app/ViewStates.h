@@ -32,6 +32,7 @@ struct SingleGeneratorState {
     std::optional<QString> previewError; // the last preview failed with this
     QSet<QString> selectedRecordIds;     // ticked generation records
     std::optional<Toast> notice;
+    std::optional<bool> previewReadable; // the preview read back as its content; unset: not checked
 };
 
 /// A decoding run with its progress and rows (file decoder, batch decoder).

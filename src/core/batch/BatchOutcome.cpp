@@ -6,10 +6,14 @@ using namespace Qt::StringLiterals;
 
 namespace mazhou::batch {
 
-BatchOutcome finishedBatchOutcome(qsizetype saved, const QList<BatchFailure>& failures)
+BatchOutcome finishedBatchOutcome(qsizetype saved, const QList<BatchFailure>& failures, const VerifySummary& verify)
 {
     BatchOutcome outcome;
     outcome.saved = saved;
+    outcome.verified = verify.enabled && verify.supported ? verify.verified : 0;
+    QString generated = u"已生成 %1 个 PNG"_s.arg(saved);
+    if (verify.enabled)
+        generated += verify.supported ? u"（已校验 %1 个）"_s.arg(verify.verified) : u"（此码制无法回读校验）"_s;
     outcome.failures = failures;
     if (saved == 0 && !failures.isEmpty()) {
         QStringList firstFailures;
@@ -21,10 +25,10 @@ BatchOutcome finishedBatchOutcome(qsizetype saved, const QList<BatchFailure>& fa
     } else if (!failures.isEmpty()) {
         outcome.tone = BatchOutcome::Tone::Warn;
         outcome.title = u"生成完成，存在失败项"_s;
-        outcome.text = u"已生成 %1 个 PNG，失败 %2 条，可导出失败明细"_s.arg(saved).arg(failures.size());
+        outcome.text = generated + u"，失败 %1 条，可导出失败明细"_s.arg(failures.size());
     } else {
         outcome.title = u"生成完成"_s;
-        outcome.text = u"已生成 %1 个 PNG"_s.arg(saved);
+        outcome.text = generated;
     }
     return outcome;
 }

@@ -1,6 +1,8 @@
 #include "batch/BatchRun.h"
 
+#include "batch/CodeVerification.h"
 #include "common/Format.h"
+#include "host/FileWriting.h"
 #include "host/SaveCommands.h"
 #include "render/CodeImage.h"
 
@@ -12,6 +14,10 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <deque>
+#include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -31,36 +37,66 @@ BatchRun::BatchRun(QList<BatchRow> rows, render::SymbologyDef symbology, config:
 void BatchRun::setJobs(int jobs) { m_jobs = std::max(1, jobs); }
 void BatchRun::setRenderFunction(RenderFunction render) { m_render = std::move(render); }
 void BatchRun::setSaveFunction(SaveFunction save) { m_save = std::move(save); }
+void BatchRun::setVerify(bool verify) { m_verify = verify; }
 
-Result<QByteArray> BatchRun::renderRow(const BatchRow& row) const
+namespace {
+
+/// Rendering makes and frees buffers of a few hundred kilobytes per row. glibc hands such
+/// blocks back to the system at once (mmap) and trims its heap; every new row then pays
+/// page faults on fresh memory. Kept in the heap they are reused.
+void keepFreedMemoryForReuse()
 {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    });
+#endif
+}
+
+} // namespace
+
+BatchRun::RowImage BatchRun::renderRow(const BatchRow& row, bool verify) const
+{
+    RowImage result{fail(QString())};
     try {
-        return m_render(row, m_symbology, m_config);
+        result.png = m_render(row, m_symbology, m_config);
+        if (result.png && verify) {
+            const VerifyResult check = verifyCodeImage(*result.png, row.content, m_symbology);
+            if (check.status == VerifyStatus::Failed)
+                result.png = fail(check.reason);
+            result.verified = check.status == VerifyStatus::Verified;
+        }
     } catch (const std::exception& error) {
-        return fail(errorText(error));
+        result.png = fail(errorText(error));
     } catch (...) {
-        return fail(u"渲染失败"_s);
+        result.png = fail(u"渲染失败"_s);
     }
+    return result;
 }
 
 BatchOutcome BatchRun::run(const ProgressFunction& progress) const
 {
+    keepFreedMemoryForReuse();
     const qsizetype total = m_rows.size();
     QThreadPool pool;
     pool.setMaxThreadCount(m_jobs);
+    const bool verify = m_verify && canVerify(m_symbology);
 
-    // Renders run ahead of the hand-over by a few rows per thread, never further.
+    // Renders run ahead of the hand-over by a few rows per thread, never further: the
+    // hand-over writes files while the pool renders the next rows.
     const size_t lookahead = size_t(m_jobs) * 4;
-    std::deque<QFuture<Result<QByteArray>>> inFlight;
+    std::deque<QFuture<RowImage>> inFlight;
     qsizetype nextToStart = 0;
     auto startRenders = [&] {
         while (nextToStart < total && inFlight.size() < lookahead) {
             const BatchRow* row = &m_rows[nextToStart++];
-            inFlight.push_back(QtConcurrent::run(&pool, [this, row] { return renderRow(*row); }));
+            inFlight.push_back(QtConcurrent::run(&pool, [this, row, verify] { return renderRow(*row, verify); }));
         }
     };
     auto waitForRenders = [&] {
-        for (QFuture<Result<QByteArray>>& future : inFlight)
+        for (QFuture<RowImage>& future : inFlight)
             future.waitForFinished();
     };
 
@@ -68,24 +104,27 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
     // numbered on (same, same_2 … same_100) instead of replacing the earlier group's files.
     host::SaveNameTable names;
     const SaveFunction save = m_save ? m_save : [&names](const QString& dir, const QList<host::ImagePayload>& images) {
-        return host::saveImages(dir, images, names);
+        return host::saveImages(dir, images, names, host::Durability::Checked);
     };
     QSet<QString> writtenFiles; // what the run has on disk, each file once
 
     QList<host::ImagePayload> pending;
     QList<BatchFailure> failures;
     qsizetype saved = 0;
+    qsizetype verified = 0;
     for (qsizetype i = 0; i < total; ++i) {
         startRenders();
-        const Result<QByteArray> image = inFlight.front().result();
+        const RowImage image = inFlight.front().result();
         inFlight.pop_front();
         startRenders();
 
         const BatchRow& row = m_rows[i];
-        if (image)
-            pending.append({row.id, *image});
-        else
-            failures.append({row.sourceRow, row.id, row.content, image.error()});
+        if (image.png) {
+            pending.append({row.id, *image.png});
+            verified += image.verified ? 1 : 0;
+        } else {
+            failures.append({row.sourceRow, row.id, row.content, image.png.error()});
+        }
 
         if (pending.size() == groupSize || (!pending.isEmpty() && i == total - 1)) {
             Result<host::SaveResult> result = fail(QString());
@@ -109,10 +148,17 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
                 saved = writtenFiles.size();
             }
         }
-        if (progress)
+        if (progress && i + 1 < total)
             progress(progressPercent(i + 1, total), i + 1, total);
     }
-    return finishedBatchOutcome(saved, failures);
+    // Nothing is called written before it is on the disk: one sync for the whole run.
+    if (!m_save && !writtenFiles.isEmpty()) {
+        if (const Status synced = host::syncFileSystemOf(m_outputDir); !synced)
+            return stoppedBatchOutcome(saved, synced.error());
+    }
+    if (progress && total > 0)
+        progress(100, total, total);
+    return finishedBatchOutcome(saved, failures, {m_verify, canVerify(m_symbology), verified});
 }
 
 } // namespace mazhou::batch

@@ -20,6 +20,8 @@ using RenderFunction = std::function<Result<QByteArray>(const BatchRow&, const r
                                                         const config::GeneratorConfig&)>;
 /// Writes one group of images into the directory. Unless replaced, `host::saveImages` with one
 /// table of names for the whole run, and the saved count is the number of distinct files on disk.
+/// Those writes do not wait for the disk one by one: the run syncs the output directory's file
+/// system once, after the last group, before it reports anything as written.
 using SaveFunction = std::function<Result<host::SaveResult>(const QString& outputDir, const QList<host::ImagePayload>&)>;
 /// Told after every row: the whole percent done (halves up), rows done, rows in all.
 using ProgressFunction = std::function<void(int percent, qsizetype done, qsizetype total)>;
@@ -32,6 +34,9 @@ using ProgressFunction = std::function<void(int percent, qsizetype done, qsizety
 /// holds at most a group and the rows in flight whatever the number of rows. A row that fails to
 /// render becomes a failure with the renderer's message and the run goes on; an error of the save
 /// step ends the run at once (groups already written stay written, no failures are published).
+/// With verification on, every rendered image is read back (verifyCodeImage) on the rendering
+/// thread; one that does not read as its content becomes a failure with the reader's reason
+/// and is not written.
 /// The run can't be cancelled. `run` may be called from any one thread at a time.
 class BatchRun {
 public:
@@ -43,18 +48,25 @@ public:
     void setJobs(int jobs);
     void setRenderFunction(RenderFunction render);
     void setSaveFunction(SaveFunction save);
+    /// Reads every image back before it is written (off unless set).
+    void setVerify(bool verify);
 
     /// Runs every row and returns the outcome (see finishedBatchOutcome and stoppedBatchOutcome).
     BatchOutcome run(const ProgressFunction& progress = {}) const;
 
 private:
-    Result<QByteArray> renderRow(const BatchRow& row) const;
+    struct RowImage {
+        Result<QByteArray> png;
+        bool verified = false;
+    };
+    RowImage renderRow(const BatchRow& row, bool verify) const;
 
     QList<BatchRow> m_rows;
     render::SymbologyDef m_symbology;
     config::GeneratorConfig m_config;
     QString m_outputDir;
     int m_jobs;
+    bool m_verify = false;
     RenderFunction m_render;
     SaveFunction m_save;
 };

@@ -59,7 +59,8 @@ QString claimFileName(const QString& wanted, const NameKey& keyOf, const Numbere
 }
 
 Result<SaveResult> savePayloads(const QString& outputDir, const QList<ImagePayload>& payloads,
-                                const NameKey& keyOf, const NumberedName& fileNameOf, SaveNameTable& table)
+                                const NameKey& keyOf, const NumberedName& fileNameOf, SaveNameTable& table,
+                                Durability durability = Durability::Synced)
 {
     if (auto created = createDirectories(outputDir); !created)
         return fail(created.error());
@@ -70,7 +71,7 @@ Result<SaveResult> savePayloads(const QString& outputDir, const QList<ImagePaylo
         const QString outputPath = fromFsPath(toFsPath(outputDir) / toFsPath(fileName));
         if (auto checked = checkOutputPath(outputDir, outputPath); !checked)
             return fail(checked.error());
-        if (auto written = writeFileReplacing(outputPath, payload.bytes); !written)
+        if (auto written = writeFileReplacing(outputPath, payload.bytes, durability); !written)
             return fail(written.error());
         result.files.append(outputPath);
     }
@@ -116,9 +117,10 @@ Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload
     return saveImages(outputDir, images, table);
 }
 
-Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images, SaveNameTable& names)
+Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images, SaveNameTable& names,
+                              Durability durability)
 {
-    return savePayloads(outputDir, images, sameName, numberedImageName, names);
+    return savePayloads(outputDir, images, sameName, numberedImageName, names, durability);
 }
 
 Result<SaveResult> saveFiles(const QString& outputDir, const QList<ImagePayload>& files)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
+#include "host/FileWriting.h"
 #include "host/HostTypes.h"
 
 #include <QHash>
@@ -23,8 +24,10 @@ struct SaveNameTable {
 /// "Output path is outside the target directory", "Failed to resolve output directory: …",
 /// "Failed to resolve output path: …". Files written before a failure stay on disk.
 Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images);
-/// saveImages numbering across every call sharing `names` (a batch run's groups of 40).
-Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images, SaveNameTable& names);
+/// saveImages numbering across every call sharing `names` (a batch run's groups of 40). With
+/// Durability::Checked the files are not flushed one by one: the caller syncs once when the run is done.
+Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images, SaveNameTable& names,
+                              Durability durability = Durability::Synced);
 
 /// save_files: as saveImages, but the sanitised name is used as it is, repeats are counted
 /// without regard to letter case, and a repeat is numbered before its extension

@@ -1,6 +1,7 @@
 #include "render/PngEncoding.h"
 
 #include <QtEndian>
+#include <zlib.h>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -9,12 +10,63 @@ namespace mazhou::render {
 
 namespace {
 
-// zlib level of the image data. Symbols are large flat areas: level 6 costs a
-// fraction of a millisecond on palette data and makes files about half the size of level 1.
-constexpr int kPaletteDeflateLevel = 6;
-// Full-colour images (photographs under a symbol) are much larger: on a 1920 × 1080
-// picture level 6 doubles the time of level 1 for files a fifth smaller.
-constexpr int kTrueColourDeflateLevel = 1;
+// How the image data is compressed. Measured on the batch workloads' images (bench/render):
+// - packed palette rows (1, 2 or 4 bits: plain QR codes, Data Matrix, bars without text) are
+//   short, and a module row repeats its pixel rows: level 6 finds those repeats and makes
+//   files half the size of level 1 for a few tens of microseconds;
+// - 8-bit palette rows (bars under antialiased text) are long and mostly repeats of the row
+//   above, written as zeros by the Up filter: run-length matching takes them about four times
+//   faster than level 6's search, for files some 10 % larger;
+// - full-colour images (photographs under a symbol) are much larger: on a 1920 × 1080
+//   picture level 6 doubles the time of level 1 for files a fifth smaller.
+struct Deflate {
+    int level;
+    int strategy;
+};
+constexpr Deflate kPackedDeflate{6, Z_DEFAULT_STRATEGY};
+constexpr Deflate kEightBitPaletteDeflate{6, Z_RLE};
+constexpr Deflate kTrueColourDeflate{1, Z_DEFAULT_STRATEGY};
+
+/// The zlib stream of `rows`. One compressor per thread is kept and reset between images:
+/// a new one allocates (and faults in) a few hundred kilobytes of tables every time.
+QByteArray deflateRows(const QByteArray& rows, Deflate settings)
+{
+    struct Stream {
+        z_stream z{};
+        bool ready = false;
+        int level = -1;
+        int strategy = -1;
+        ~Stream()
+        {
+            if (ready)
+                deflateEnd(&z);
+        }
+    };
+    thread_local Stream stream;
+    if (!stream.ready) {
+        if (deflateInit2(&stream.z, settings.level, Z_DEFLATED, 15, 8, settings.strategy) != Z_OK)
+            return {};
+        stream.ready = true;
+        stream.level = settings.level;
+        stream.strategy = settings.strategy;
+    } else {
+        deflateReset(&stream.z);
+        if ((stream.level != settings.level || stream.strategy != settings.strategy)
+            && deflateParams(&stream.z, settings.level, settings.strategy) != Z_OK)
+            return {};
+        stream.level = settings.level;
+        stream.strategy = settings.strategy;
+    }
+    QByteArray out(qsizetype(deflateBound(&stream.z, uLong(rows.size()))), Qt::Uninitialized);
+    stream.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rows.constData()));
+    stream.z.avail_in = uInt(rows.size());
+    stream.z.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.z.avail_out = uInt(out.size());
+    if (::deflate(&stream.z, Z_FINISH) != Z_STREAM_END)
+        return {};
+    out.truncate(qsizetype(stream.z.total_out));
+    return out;
+}
 
 // CRC-32 of PNG chunks (ISO 3309 polynomial).
 const std::array<quint32, 256>& crcTable()
@@ -59,7 +111,7 @@ void appendChunk(QByteArray& out, const char* type, const char* data, qsizetype 
 }
 
 QByteArray pngFile(int width, int height, int bitDepth, int colourType, const QByteArray& palette,
-                   const QByteArray& transparency, const QByteArray& rows, int level)
+                   const QByteArray& transparency, const QByteArray& rows, Deflate deflate)
 {
     char header[13];
     qToBigEndian(static_cast<quint32>(width), header);
@@ -69,7 +121,9 @@ QByteArray pngFile(int width, int height, int bitDepth, int colourType, const QB
     header[10] = 0; // deflate
     header[11] = 0; // adaptive filtering
     header[12] = 0; // no interlace
-    const QByteArray compressed = qCompress(rows, level); // a 4-byte length, then the zlib stream
+    const QByteArray compressed = deflateRows(rows, deflate);
+    if (compressed.isEmpty())
+        return {};
 
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png.reserve(compressed.size() + palette.size() + transparency.size() + 100);
@@ -78,7 +132,7 @@ QByteArray pngFile(int width, int height, int bitDepth, int colourType, const QB
         appendChunk(png, "PLTE", palette.constData(), palette.size());
     if (!transparency.isEmpty())
         appendChunk(png, "tRNS", transparency.constData(), transparency.size());
-    appendChunk(png, "IDAT", compressed.constData() + 4, compressed.size() - 4);
+    appendChunk(png, "IDAT", compressed.constData(), compressed.size());
     appendChunk(png, "IEND", nullptr, 0);
     return png;
 }
@@ -199,14 +253,19 @@ QByteArray encodeIndexed(const QImage& image)
 
     QByteArray plte;
     QByteArray trns;
+    bool opaque = true;
     for (const quint32 colour : palette.colours()) {
         const QRgb argb = premultipliedPixels ? qUnpremultiply(colour) : colour;
         plte.append(static_cast<char>(qRed(argb)));
         plte.append(static_cast<char>(qGreen(argb)));
         plte.append(static_cast<char>(qBlue(argb)));
         trns.append(static_cast<char>(qAlpha(argb)));
+        opaque = opaque && qAlpha(argb) == 255;
     }
-    return pngFile(width, height, depth, 3, plte, trns, rows, kPaletteDeflateLevel);
+    // An image without any transparency needs no tRNS chunk.
+    if (opaque)
+        trns.clear();
+    return pngFile(width, height, depth, 3, plte, trns, rows, depth == 8 ? kEightBitPaletteDeflate : kPackedDeflate);
 }
 
 // 8-bit RGBA (PNG colour type 6). A row equal to the one above uses the Up filter
@@ -244,7 +303,7 @@ QByteArray encodeTrueColour(const QImage& image)
         out += rowBytes;
         current.swap(above);
     }
-    return pngFile(width, height, 8, 6, {}, {}, rows, kTrueColourDeflateLevel);
+    return pngFile(width, height, 8, 6, {}, {}, rows, kTrueColourDeflate);
 }
 
 } // namespace

@@ -150,12 +150,21 @@ Result<QrRenderResult> paintQrSymbol(const QrSymbol& symbol, const config::Gener
     else
         paintShapedModules(painter, symbol, covered, grid, margin, shape, percent, dark, light);
 
-    // 3. Alignment patterns, then 4. the finders: top-left, top-right, bottom-left.
+    // 3. Alignment patterns, then 4. the finders: top-left, top-right, bottom-left; each on
+    //    the module grid's own cell edges.
+    const auto paintEye = [&](int row, int col, int side) {
+        EyeCells cells;
+        for (int k = 0; k <= side; ++k) {
+            cells.xs.push_back(grid.boundaries[size_t(margin + col + k)]);
+            cells.ys.push_back(grid.boundaries[size_t(margin + row + k)]);
+        }
+        drawEye(painter, eye, gridBlock(grid, margin + row, margin + col, side, side), dark, light, side, &cells);
+    };
     for (const GridPoint& centre : alignmentCentres(symbol.version))
-        drawEye(painter, eye, gridBlock(grid, margin + centre.row - 2, margin + centre.col - 2, 5, 5), dark, light, 5);
-    drawEye(painter, eye, gridBlock(grid, margin, margin, 7, 7), dark, light, 7);
-    drawEye(painter, eye, gridBlock(grid, margin, margin + n - 7, 7, 7), dark, light, 7);
-    drawEye(painter, eye, gridBlock(grid, margin + n - 7, margin, 7, 7), dark, light, 7);
+        paintEye(centre.row - 2, centre.col - 2, 5);
+    paintEye(0, 0, 7);
+    paintEye(0, n - 7, 7);
+    paintEye(n - 7, 0, 7);
     painter.end();
 
     return QrRenderResult{std::move(image), visualCount};

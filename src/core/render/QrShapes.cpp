@@ -54,19 +54,16 @@ QPainterPath archPath(double x, double y, double s)
     return path;
 }
 
-void drawPixelEye(QPainter& painter, const QRectF& block, const QColor& dark, const QColor& light, int n, int core)
+void drawPixelEye(QPainter& painter, const QRectF& block, const EyeCells& cells, const QColor& dark,
+                  const QColor& light, int n, int core)
 {
     painter.fillRect(block, light);
-    const double mw = block.width() / n;
-    const double mh = block.height() / n;
     // Cell edges on whole pixels shared by neighbours, and all cells filled as one path:
     // two anti-aliased edges meeting inside a pixel would leave a light seam between them.
-    const auto edgeX = [&](int j) { return std::round(block.x() + j * mw); };
-    const auto edgeY = [&](int i) { return std::round(block.y() + i * mh); };
     const int a = (n - core) / 2;
     const int mid = n / 2;
-    QPainterPath cells;
-    cells.setFillRule(Qt::WindingFill);
+    QPainterPath cellsPath;
+    cellsPath.setFillRule(Qt::WindingFill);
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             const bool inCore = i >= a && i < a + core && j >= a && j < a + core;
@@ -74,10 +71,27 @@ void drawPixelEye(QPainter& painter, const QRectF& block, const QColor& dark, co
             const bool edgeMiddle = onEdge && (i == mid || j == mid);
             const bool on = inCore || edgeMiddle || (onEdge && pixelEyeDotOn(block.x(), block.y(), n, i, j));
             if (on)
-                cells.addRect(QRectF(QPointF(edgeX(j), edgeY(i)), QPointF(edgeX(j + 1), edgeY(i + 1))));
+                cellsPath.addRect(QRectF(QPointF(cells.xs[j], cells.ys[i]), QPointF(cells.xs[j + 1], cells.ys[i + 1])));
         }
     }
-    painter.fillPath(cells, dark);
+    painter.fillPath(cellsPath, dark);
+}
+
+/// The block cut into n equal cells, edges rounded to whole pixels.
+EyeCells evenCells(const QRectF& block, int n)
+{
+    EyeCells cells;
+    for (int k = 0; k <= n; ++k) {
+        cells.xs.push_back(std::round(block.x() + k * block.width() / n));
+        cells.ys.push_back(std::round(block.y() + k * block.height() / n));
+    }
+    return cells;
+}
+
+/// The rectangle of cells [from, to) across and down.
+QRectF cellSpan(const EyeCells& cells, int from, int to)
+{
+    return QRectF(QPointF(cells.xs[size_t(from)], cells.ys[size_t(from)]), QPointF(cells.xs[size_t(to)], cells.ys[size_t(to)]));
 }
 
 } // namespace
@@ -147,7 +161,7 @@ void drawModule(QPainter& painter, ModuleShape shape, const QRectF& cell, double
 }
 
 void drawEye(QPainter& painter, EyeStyle style, const QRectF& block, const QColor& dark,
-             const QColor& light, int n)
+             const QColor& light, int n, const EyeCells* cells)
 {
     const bool finder = n == 7;
     const int k = finder ? 3 : 1; // core side in modules
@@ -165,11 +179,15 @@ void drawEye(QPainter& painter, EyeStyle style, const QRectF& block, const QColo
 
     painter.fillRect(block, light);
     switch (style) {
-    case EyeStyle::Square:
-        painter.fillRect(block, dark);
-        painter.fillRect(block.adjusted(mw, mh, -mw, -mh), light);
-        painter.fillRect(core, dark);
+    case EyeStyle::Square: {
+        // Whole cells: a one-bit picture where the colours allow it.
+        const EyeCells grid = cells ? *cells : evenCells(block, n);
+        const int a = (n - k) / 2;
+        painter.fillRect(cellSpan(grid, 0, n), dark);
+        painter.fillRect(cellSpan(grid, 1, n - 1), light);
+        painter.fillRect(cellSpan(grid, a, a + k), dark);
         return;
+    }
     case EyeStyle::Rounded:
         painter.fillPath(roundedRectPath(sx, sy, s, s, 1.25 * m), dark);
         painter.fillPath(roundedRectPath(sx + m, sy + m, s - 2 * m, s - 2 * m, 0.85 * m), light);
@@ -196,7 +214,7 @@ void drawEye(QPainter& painter, EyeStyle style, const QRectF& block, const QColo
         drawDisc(painter, cx, cy, ck / 2, dark);
         return;
     case EyeStyle::Pixel:
-        drawPixelEye(painter, block, dark, light, n, k);
+        drawPixelEye(painter, block, cells ? *cells : evenCells(block, n), dark, light, n, k);
         return;
     }
 }

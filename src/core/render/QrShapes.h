@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QColor>
 #include <QRectF>
 #include <QString>
@@ -29,9 +31,19 @@ EyeStyle eyeStyleFromText(const QString& value);
 void drawModule(QPainter& painter, ModuleShape shape, const QRectF& cell, double percent,
                 int row, int col, const QColor& color);
 
+/// The n + 1 pixel edges of an eye's module cells across and down, from its left (top)
+/// edge to its right (bottom) edge.
+struct EyeCells {
+    std::vector<double> xs;
+    std::vector<double> ys;
+};
+
 /// Paints one eye of n × n modules (7 finder, 5 alignment pattern) into `block`.
+/// The square and pixel eyes fill whole cells, whose edges are `cells` when given (the
+/// symbol's own module grid, so that the eye's rings meet its modules without a blended
+/// pixel), else the block divided into n equal cells rounded to whole pixels.
 void drawEye(QPainter& painter, EyeStyle style, const QRectF& block, const QColor& dark,
-             const QColor& light, int n);
+             const QColor& light, int n, const EyeCells* cells = nullptr);
 
 /// Whether outer-ring cell (i, j) of a pixel eye at (x, y) with n modules per side is
 /// dark: a hash on 32-bit unsigned integers of the eye's position, size and the cell.

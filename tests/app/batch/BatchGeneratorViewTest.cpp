@@ -171,6 +171,7 @@ TEST(BatchGenerator, A500RowWorkbookLoadsRunsToDecodablePngsAndTheBadgeReturnsTo
     EXPECT_TRUE(page.view->progressRow()->isVisibleTo(page.view));
     EXPECT_FALSE(page.view->sourceCard()->chooseWorkbookButton()->isEnabled());
     EXPECT_FALSE(page.view->dataCard()->skipHeaderBox()->isEnabled());
+    EXPECT_FALSE(page.view->sourceCard()->verifyBox()->isEnabled());
     EXPECT_FALSE(f.window->frame()->header()->clearButton()->isEnabled());
 
     // Another view meanwhile: the run goes on to its end.
@@ -184,7 +185,7 @@ TEST(BatchGenerator, A500RowWorkbookLoadsRunsToDecodablePngsAndTheBadgeReturnsTo
     })) << badges.join(u' ').toStdString();
     EXPECT_TRUE(std::ranges::any_of(progress, [](int p) { return p > 0 && p < 100; }));
     EXPECT_EQ(page.headerBadge(), u"500 行"_s);
-    EXPECT_EQ(page.state().notice(ViewId::Generator), (Toast{Toast::Tone::Success, u"生成完成"_s, u"已生成 500 个 PNG"_s}));
+    EXPECT_EQ(page.state().notice(ViewId::Generator), (Toast{Toast::Tone::Success, u"生成完成"_s, u"已生成 500 个 PNG（已校验 500 个）"_s}));
     EXPECT_FALSE(page.view->progressRow()->isVisibleTo(page.view));
     EXPECT_EQ(page.batch().progress, 0);
     EXPECT_FALSE(page.view->failurePanel()->isVisibleTo(page.view));
@@ -204,6 +205,10 @@ TEST(BatchGenerator, RowsThatCantBeRenderedFailAndExportToAWorkbookOpenpyxlReads
     page.tickHeader(true);
     page.load(writeBatchWorkbook(f.dir.filePath(u"清单.xlsx"_s), productRows(45, {10, 45})));
     page.chooseOutput(f.dir.filePath(u"out"_s));
+    // Reading back is on at first; off, the outcome does not speak of it.
+    ASSERT_TRUE(page.view->sourceCard()->verifyBox()->isChecked());
+    QTest::mouseClick(page.view->sourceCard()->verifyBox(), Qt::LeftButton, {}, QPoint(8, page.view->sourceCard()->verifyBox()->height() / 2));
+    ASSERT_FALSE(page.view->sourceCard()->verifyBox()->isChecked());
     QTest::mouseClick(page.view->sourceCard()->startButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page.batch().running; }, longWait));
 

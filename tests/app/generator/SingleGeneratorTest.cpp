@@ -112,6 +112,23 @@ TEST(SingleGenerator, SupersededPreviewsAreDroppedAndTheLastContentShows)
     EXPECT_EQ(f.view().summary()->value(0), u"QR Code"_s);
     EXPECT_TRUE(f.view().previewImage()->isVisible());
     EXPECT_TRUE(f.view().downloadButton()->isEnabled());
+    EXPECT_EQ(f.view().scanMark()->text(), u"可识别"_s);
+    EXPECT_TRUE(f.view().scanMark()->isVisible());
+}
+
+TEST(SingleGenerator, PreviewThatDoesNotReadIsMarked)
+{
+    GeneratorFixture f;
+    config::GeneratorConfig config = f.state().config();
+    config.foregroundColor = u"#FFFFFF"_s;
+    config.backgroundColor = u"#1E293B"_s;
+    config.qrLightColor = u"#1E293B"_s;
+    f.state().setConfig(config);
+    f.type(u"light on dark"_s);
+    f.waitForPreview();
+    EXPECT_EQ(f.view().scanMark()->text(), u"无法识别"_s);
+    EXPECT_TRUE(f.view().scanMark()->property("readable").isValid());
+    EXPECT_FALSE(f.view().scanMark()->property("readable").toBool());
 }
 
 TEST(SingleGenerator, ContentTheSymbologyCannotEncodeShowsTheFormatError)

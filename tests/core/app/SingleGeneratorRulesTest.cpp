@@ -63,6 +63,17 @@ TEST(SingleGeneratorRules, CellsBoxAndButtonsFollowThePreview)
         EXPECT_EQ(previewBoxText(state), c.box);
         EXPECT_EQ(previewActionsEnabled(state), c.actions);
     }
+    // The read-back mark: only for a finished image that was checked.
+    SingleGeneratorState checked;
+    checked.previewPng = "png";
+    EXPECT_EQ(previewScanMark(checked), QString());
+    checked.previewReadable = true;
+    EXPECT_EQ(previewScanMark(checked), u"可识别"_s);
+    checked.previewReadable = false;
+    EXPECT_EQ(previewScanMark(checked), u"无法识别"_s);
+    checked.rendering = true;
+    EXPECT_EQ(previewScanMark(checked), QString());
+
     SingleGeneratorState busy;
     busy.decodingToFill = true;
     EXPECT_FALSE(decodeToFillEnabled(busy));

@@ -236,3 +236,55 @@ TEST(BatchRun, RepeatedIdsAreNumberedAcrossGroupsAndNothingIsReplaced)
     ASSERT_TRUE(last.open(QIODevice::ReadOnly));
     EXPECT_EQ(last.readAll(), QByteArray("\x89PNG-https://example.com/99"));
 }
+
+TEST(BatchRun, ImagesThatDoNotReadBackAreFailuresNotFiles)
+{
+    QTemporaryDir dir;
+    const QList<BatchRow> rows = urlRows(4);
+    BatchRun run(rows, render::findSymbology(u"qrcode"), config::defaultGeneratorConfig(), dir.path());
+    run.setVerify(true);
+    // Row 2 draws a code that looks right but holds another text.
+    run.setRenderFunction([](const BatchRow& row, const render::SymbologyDef& symbology, const config::GeneratorConfig& config) {
+        BatchRow drawn = row;
+        if (row.id == u"row-002"_s)
+            drawn.content = u"https://example.com/item/other"_s;
+        return render::renderCodeImage(drawn, symbology, config);
+    });
+    const BatchOutcome outcome = run.run();
+    ASSERT_EQ(outcome.failures.size(), 1);
+    EXPECT_EQ(outcome.failures[0].id, u"row-002"_s);
+    EXPECT_EQ(outcome.failures[0].reason, u"校验失败：识别结果 “https://example.com/item/other” 与内容不符"_s);
+    EXPECT_EQ(outcome.tone, BatchOutcome::Tone::Warn);
+    EXPECT_EQ(outcome.text, u"已生成 3 个 PNG（已校验 3 个），失败 1 条，可导出失败明细"_s);
+    EXPECT_EQ(outcome.verified, 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{u"row-000.png"_s, u"row-001.png"_s, u"row-003.png"_s}));
+
+    // A foreground lighter than its background reads nowhere: every row fails, nothing is written.
+    QTemporaryDir lightDir;
+    config::GeneratorConfig light = config::defaultGeneratorConfig();
+    light.foregroundColor = u"#FFFFFF"_s;
+    light.backgroundColor = u"#1E293B"_s;
+    light.qrLightColor = u"#1E293B"_s;
+    BatchRun lightRun(urlRows(2), render::findSymbology(u"qrcode"), light, lightDir.path());
+    lightRun.setVerify(true);
+    const BatchOutcome unreadable = lightRun.run();
+    EXPECT_TRUE(unreadable.failed());
+    EXPECT_EQ(unreadable.text, u"row-000: 校验失败：无法识别；row-001: 校验失败：无法识别"_s);
+    EXPECT_TRUE(QDir(lightDir.path()).entryList(QDir::Files).isEmpty());
+
+    // Without verification the same run writes both and says nothing about reading back.
+    QTemporaryDir plainDir;
+    BatchRun plain(urlRows(2), render::findSymbology(u"qrcode"), light, plainDir.path());
+    EXPECT_EQ(plain.run().text, u"已生成 2 个 PNG"_s);
+}
+
+TEST(BatchRun, SymbologiesTheReaderDoesNotKnowSaySoInTheOutcome)
+{
+    QTemporaryDir dir;
+    BatchRun run({{2, u"a"_s, u"1234567"_s}}, render::findSymbology(u"msi"), config::defaultGeneratorConfig(), dir.path());
+    run.setVerify(true);
+    const BatchOutcome outcome = run.run();
+    EXPECT_EQ(outcome.text, u"已生成 1 个 PNG（此码制无法回读校验）"_s);
+    EXPECT_EQ(outcome.verified, 0);
+}
