@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -21,6 +24,29 @@ ModuleShape moduleShapeFromText(const QString& value);
 
 /// "square", "rounded", "circle", "pixel", "star", "arch", "round-ring"; anything else is Square.
 EyeStyle eyeStyleFromText(const QString& value);
+
+/// One filled piece of a drawing: a rectangle (filled as a rectangle) or a path.
+struct ShapeOutline {
+    QRectF rect;        // used when `path` is empty
+    QPainterPath path;
+
+    QPainterPath asPath() const;
+};
+
+/// The outline of one module of `shape` in `cell` (the geometry drawModule fills).
+ShapeOutline moduleOutline(ModuleShape shape, const QRectF& cell, double percent, int row, int col);
+
+/// One layer of an eye: its outline and whether it takes the dark colour.
+struct EyeLayer {
+    ShapeOutline outline;
+    bool dark = false;
+};
+
+/// The layers drawEye fills one after the other, bottom first. The pixel eye's pattern
+/// is chosen by `patternOrigin` (the block's top-left unless given): the position of
+/// the block on the raster's whole-pixel grid, so every drawing of one symbol agrees.
+std::vector<EyeLayer> eyeLayers(EyeStyle style, const QRectF& block, int n,
+                                std::optional<QPointF> patternOrigin = std::nullopt);
 
 /// Paints one module of `shape` in `color` into `cell`. The module's side is
 /// min(w, h) × shape factor × p / 100 with p = `percent` clamped to 40..100, centred
