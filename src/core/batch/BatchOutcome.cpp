@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace mazhou::batch {
 
-BatchOutcome finishedBatchOutcome(qsizetype saved, const QList<BatchFailure>& failures)
+BatchOutcome finishedBatchOutcome(qsizetype saved, const QList<BatchFailure>& failures, const QString& kind)
 {
     BatchOutcome outcome;
     outcome.saved = saved;
@@ -21,10 +21,10 @@ BatchOutcome finishedBatchOutcome(qsizetype saved, const QList<BatchFailure>& fa
     } else if (!failures.isEmpty()) {
         outcome.tone = BatchOutcome::Tone::Warn;
         outcome.title = u"生成完成，存在失败项"_s;
-        outcome.text = u"已生成 %1 个 PNG，失败 %2 条，可导出失败明细"_s.arg(saved).arg(failures.size());
+        outcome.text = u"已生成 %1 个 %2，失败 %3 条，可导出失败明细"_s.arg(saved).arg(kind).arg(failures.size());
     } else {
         outcome.title = u"生成完成"_s;
-        outcome.text = u"已生成 %1 个 PNG"_s.arg(saved);
+        outcome.text = u"已生成 %1 个 %2"_s.arg(saved).arg(kind);
     }
     return outcome;
 }

@@ -24,7 +24,9 @@ struct BatchOutcome {
 /// nothing saved and some failures → Error "生成失败" with the first three failures as
 /// "id: reason" joined by "；"; failures → Warn "生成完成，存在失败项" /
 /// "已生成 n 个 PNG，失败 m 条，可导出失败明细"; otherwise Success "生成完成" / "已生成 n 个 PNG".
-BatchOutcome finishedBatchOutcome(qsizetype saved, const QList<BatchFailure>& failures);
+/// `kind` names the files written ("PNG", "SVG" or "PDF").
+BatchOutcome finishedBatchOutcome(qsizetype saved, const QList<BatchFailure>& failures,
+                                  const QString& kind = QStringLiteral("PNG"));
 
 /// The outcome of a run stopped by `message` (a save error): Error "生成失败" with the message.
 BatchOutcome stoppedBatchOutcome(qsizetype saved, const QString& message);

@@ -2,6 +2,7 @@
 
 #include "common/Format.h"
 #include "host/SaveCommands.h"
+#include "print/PrintOutput.h"
 #include "render/CodeImage.h"
 
 #include <QFileInfo>
@@ -31,6 +32,18 @@ BatchRun::BatchRun(QList<BatchRow> rows, render::SymbologyDef symbology, config:
 void BatchRun::setJobs(int jobs) { m_jobs = std::max(1, jobs); }
 void BatchRun::setRenderFunction(RenderFunction render) { m_render = std::move(render); }
 void BatchRun::setSaveFunction(SaveFunction save) { m_save = std::move(save); }
+
+void BatchRun::setPrintSettings(const print::PrintSettings& settings)
+{
+    m_extension = print::outputExtension(settings.format);
+    m_render = [settings](const BatchRow& row, const render::SymbologyDef& symbology,
+                          const config::GeneratorConfig& config) -> Result<QByteArray> {
+        Result<print::PrintedCode> code = print::renderPrintable(row, symbology, config, settings);
+        if (!code)
+            return fail(code.error());
+        return std::move(code->bytes);
+    };
+}
 
 Result<QByteArray> BatchRun::renderRow(const BatchRow& row) const
 {
@@ -67,8 +80,8 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
     // One table of names for the whole run: a name repeated in different groups of 40 is
     // numbered on (same, same_2 … same_100) instead of replacing the earlier group's files.
     host::SaveNameTable names;
-    const SaveFunction save = m_save ? m_save : [&names](const QString& dir, const QList<host::ImagePayload>& images) {
-        return host::saveImages(dir, images, names);
+    const SaveFunction save = m_save ? m_save : [&names, this](const QString& dir, const QList<host::ImagePayload>& images) {
+        return host::saveImages(dir, images, names, m_extension);
     };
     QSet<QString> writtenFiles; // what the run has on disk, each file once
 
@@ -112,7 +125,7 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
         if (progress)
             progress(progressPercent(i + 1, total), i + 1, total);
     }
-    return finishedBatchOutcome(saved, failures);
+    return finishedBatchOutcome(saved, failures, m_extension.mid(1).toUpper());
 }
 
 } // namespace mazhou::batch

@@ -5,6 +5,7 @@
 #include "common/Result.h"
 #include "config/GeneratorConfig.h"
 #include "host/HostTypes.h"
+#include "print/PrintSettings.h"
 #include "render/SymbologyCatalog.h"
 
 #include <QByteArray>
@@ -43,6 +44,9 @@ public:
     void setJobs(int jobs);
     void setRenderFunction(RenderFunction render);
     void setSaveFunction(SaveFunction save);
+    /// Writes every row for print (print::renderPrintable: PNG with its DPI, SVG or PDF, at the
+    /// physical size) with the format's extension, instead of the plain PNG.
+    void setPrintSettings(const print::PrintSettings& settings);
 
     /// Runs every row and returns the outcome (see finishedBatchOutcome and stoppedBatchOutcome).
     BatchOutcome run(const ProgressFunction& progress = {}) const;
@@ -57,6 +61,7 @@ private:
     int m_jobs;
     RenderFunction m_render;
     SaveFunction m_save;
+    QString m_extension = QStringLiteral(".png");
 };
 
 } // namespace mazhou::batch

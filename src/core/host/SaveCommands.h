@@ -23,8 +23,10 @@ struct SaveNameTable {
 /// "Output path is outside the target directory", "Failed to resolve output directory: …",
 /// "Failed to resolve output path: …". Files written before a failure stay on disk.
 Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images);
-/// saveImages numbering across every call sharing `names` (a batch run's groups of 40).
-Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images, SaveNameTable& names);
+/// saveImages numbering across every call sharing `names` (a batch run's groups of 40), each file
+/// ending in `extension` (".png", ".svg" or ".pdf") instead of ".png" when given.
+Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images, SaveNameTable& names,
+                              const QString& extension = QStringLiteral(".png"));
 
 /// save_files: as saveImages, but the sanitised name is used as it is, repeats are counted
 /// without regard to letter case, and a repeat is numbered before its extension

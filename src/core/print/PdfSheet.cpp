@@ -42,7 +42,10 @@ Result<PdfSheetOutcome> writePdfSheet(const QList<batch::BatchRow>& rows, const 
         outcome.pages = document.pageCount();
         if (outcome.pages == 0) {
             file.cancelWriting();
-            return fail(u"没有可写入 PDF 的行"_s);
+            if (outcome.failures.isEmpty())
+                return fail(u"没有可写入 PDF 的行"_s);
+            const batch::BatchFailure& first = outcome.failures.first();
+            return fail(u"没有可写入 PDF 的行（%1: %2）"_s.arg(first.id, first.reason));
         }
         if (Result<void> done = document.finish(); !done) {
             file.cancelWriting();

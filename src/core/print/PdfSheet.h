@@ -26,7 +26,7 @@ using SheetProgress = std::function<void(qsizetype done, qsizetype total)>;
 /// symbol at its printed size (planPrint for vector output). A row that fails to render
 /// is listed and left out; the file is replaced only when at least one page was written
 /// (written to a temporary file and moved into place, so a failure leaves no half file).
-/// Messages: "没有可写入 PDF 的行" when no row rendered, "无法写入 PDF 文件：<reason>",
+/// Messages: "没有可写入 PDF 的行（id: reason）" when no row rendered (the first failure), "无法写入 PDF 文件：<reason>",
 /// "无法写入 PDF 页面", those of checkPrintSettings.
 Result<PdfSheetOutcome> writePdfSheet(const QList<batch::BatchRow>& rows, const render::SymbologyDef& symbology,
                                       const config::GeneratorConfig& config, const PrintSettings& settings,

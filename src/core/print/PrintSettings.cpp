@@ -63,4 +63,15 @@ Result<void> checkPrintSettings(const PrintSettings& settings)
     return {};
 }
 
+PrintSettings printSettingsFromConfig(const config::GeneratorConfig& config)
+{
+    PrintSettings settings;
+    settings.format = outputFormatFromText(config.printFormat).value_or(OutputFormat::Png);
+    settings.dpi = config.printDpi;
+    settings.widthMm = config.printWidthMm;
+    settings.heightMm = config.printHeightMm;
+    settings.moduleMm = config.printModuleMm;
+    return settings;
+}
+
 } // namespace mazhou::print

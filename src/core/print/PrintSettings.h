@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
+#include "config/GeneratorConfig.h"
 
 #include <QSizeF>
 #include <QString>
@@ -40,5 +41,9 @@ Result<QSizeF> parseSizeMm(QStringView text);
 /// Checks the ranges above. Messages: "DPI 必须在 72 到 2400 之间",
 /// "尺寸必须在 0.1 到 2000 毫米之间", "X 尺寸必须在 0.01 到 100 毫米之间".
 Result<void> checkPrintSettings(const PrintSettings& settings);
+
+/// The print settings stored in `config` (`printFormat`, `printDpi`, `printWidthMm`,
+/// `printHeightMm`, `printModuleMm`); an unknown format reads as PNG.
+PrintSettings printSettingsFromConfig(const config::GeneratorConfig& config);
 
 } // namespace mazhou::print
