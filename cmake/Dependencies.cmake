@@ -1,4 +1,5 @@
-# Third-party libraries, all from Debian packages installed by scripts/setup.
+# Third-party libraries: Debian packages installed by scripts/setup, and ZXing-C++ built
+# from its source archive (cmake/ZxingVendored.cmake).
 # Each becomes one imported target so module CMake files never repeat a look-up.
 find_package(PkgConfig REQUIRED)
 
@@ -8,7 +9,8 @@ pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 pkg_check_modules(ORCUS REQUIRED IMPORTED_TARGET liborcus-0.17)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 
-find_package(ZXing REQUIRED)
+include(cmake/ZxingVendored.cmake)
+pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
 
 # zint has no CMake package: header and library by hand.
 find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)

@@ -111,7 +111,7 @@ int main(int argc, char** argv)
 {
     if (isDecodeWorkerInvocation(argc, argv)) {
         const bool withoutDetector = argc > 2 && std::strcmp(argv[2], kWithoutDetector) == 0;
-        return runDecodeWorker(argc, argv, [withoutDetector](const QByteArray&, DecodeStage stage, bool) {
+        return runDecodeWorker(argc, argv, [withoutDetector](const QByteArray&, DecodeStage stage) {
             return !(withoutDetector && stage == DecodeStage::WeChat);
         });
     }

@@ -54,12 +54,16 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(u"码舟"_s);
     QApplication::setOrganizationDomain(u"com.local"_s);
     QApplication::setApplicationVersion(QStringLiteral(MAZHOU_VERSION));
+    // The desktop entry it is started from, so that shells match its windows to the entry's icon.
+    QGuiApplication::setDesktopFileName(u"com.local.mazhou-desk"_s);
     QApplication::setQuitOnLastWindowClosed(true);
     app::applyTheme(application);
 
     // A hidden option for our own checks: --screenshot FILE saves the window once
     // it has settled, then quits.
     QCommandLineParser parser;
+    parser.setApplicationDescription(u"码舟桌面程序：二维码与条码的生成、批量生成与识别"_s);
+    parser.addHelpOption();
     QCommandLineOption screenshot(u"screenshot"_s, u"Save a picture of the window and quit."_s, u"file"_s);
     screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(screenshot);

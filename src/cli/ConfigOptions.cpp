@@ -4,7 +4,9 @@
 #include "config/ConfigFile.h"
 #include "config/GeneratorConfigJson.h"
 #include "config/GeneratorConfigKeys.h"
+#include "host/FileReading.h"
 #include "host/FsPath.h"
+#include "host/WholeFileCommands.h"
 #include "store/KeyValueStore.h"
 #include "store/SettingsStore.h"
 
@@ -38,10 +40,11 @@ Result<QString> pictureDataUrl(const QString& path)
     const Result<QString> type = pictureMediaType(path);
     if (!type)
         return fail(type.error());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(u"文件读取失败: "_s + path);
-    return u"data:"_s + *type + u";base64,"_s + QString::fromLatin1(file.readAll().toBase64());
+    // A picture fits in a configuration file: the same limit holds.
+    const Result<QByteArray> bytes = host::readRegularFile(path, host::kMaxConfigFileBytes);
+    if (!bytes)
+        return fail(u"文件读取失败: "_s + path + u"（"_s + bytes.error() + u"）"_s);
+    return u"data:"_s + *type + u";base64,"_s + QString::fromLatin1(bytes->toBase64());
 }
 
 // The value of `--set KEY=VALUE` as the JSON type of the key.
@@ -136,12 +139,11 @@ Result<config::GeneratorConfig> loadGeneratorConfig(const ConfigOptions& options
 {
     config::GeneratorConfig config = options.defaults ? config::defaultGeneratorConfig() : storedGeneratorConfig();
     if (!options.configFile.isEmpty()) {
-        QFile file;
-        QString openError;
-        if (!host::openForReading(file, options.configFile, openError))
-            return fail(u"无法读取配置文件 "_s + options.configFile + u": "_s + openError);
+        const Result<QString> text = host::readConfigFile(options.configFile);
+        if (!text)
+            return fail(u"无法读取配置文件 "_s + options.configFile + u": "_s + text.error());
         // A file replaces the stored settings whole: it is completed from the defaults.
-        const Result<config::GeneratorConfig> loaded = config::readConfigFileText(file.readAll(), config::defaultGeneratorConfig());
+        const Result<config::GeneratorConfig> loaded = config::readConfigFileText(text->toUtf8(), config::defaultGeneratorConfig());
         if (!loaded)
             return fail(loaded.error());
         config = *loaded;

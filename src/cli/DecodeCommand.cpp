@@ -1,4 +1,4 @@
-// `mazhou decode [--target all|qrcode|barcode] [--recursive] [--json] [--xlsx OUT.xlsx] PATH...`:
+// `mazhou decode [--target all|qrcode|barcode] [--recursive] [--json] [--xlsx OUT.xlsx] [--jobs N] PATH...`:
 // reads barcodes and QR codes from image files and folders.
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
@@ -43,6 +43,7 @@ const QString kUsage = uR"(用法: mazhou decode [选项] 路径...
   --recursive                  文件夹连同其子文件夹一起读取
   --json                       输出 JSON 数组：每行一个对象 {filename, path, type, content[, error]}
   --xlsx OUT.xlsx              把结果导出为 Excel 工作簿
+  --jobs N                     同时解码的图片数（默认：CPU 核心数）
 
 默认输出每个结果一行，以制表符分隔：路径、类型、内容；未识别的图片类型为空，第三列是原因。
 内容中的反斜杠、制表符和换行写作 \\、\t、\n、\r。
@@ -56,6 +57,7 @@ struct Options {
     bool recursive = false;
     bool json = false;
     QString workbook;
+    int jobs = 0;  // 0: one per core
     QStringList paths;
 };
 
@@ -71,11 +73,16 @@ std::expected<Options, QString> parseOptions(const QStringList& arguments)
             options.recursive = true;
         } else if (argument == u"--json") {
             options.json = true;
-        } else if (argument == u"--target" || argument == u"--xlsx") {
+        } else if (argument == u"--target" || argument == u"--xlsx" || argument == u"--jobs") {
             if (i + 1 >= arguments.size())
                 return std::unexpected(argument + u" 缺少参数值"_s);
             const QString value = arguments[++i];
-            if (argument == u"--xlsx") {
+            if (argument == u"--jobs") {
+                bool number = false;
+                options.jobs = value.toInt(&number);
+                if (!number || options.jobs < 1 || options.jobs > 256)
+                    return std::unexpected(u"--jobs 必须是 1 到 256 之间的整数，而不是 "_s + value);
+            } else if (argument == u"--xlsx") {
                 options.workbook = value;
             } else if (value == u"all" || value == u"qrcode" || value == u"barcode") {
                 options.target = decode::decodeTargetFromName(value);
@@ -191,6 +198,7 @@ int runDecode(const QStringList& arguments)
         return 2;
     }
     const Options& options = *parsed;
+    decode::setDecodeJobs(options.jobs);
     const qsizetype skipped = warnAboutSkippedPaths(options.paths);
     const Result<QStringList> paths = host::resolveImagePaths(options.paths, options.recursive);
     if (!paths)

@@ -3,9 +3,8 @@
 // default settings, then a settings file, then single-key overrides, and the content trimmed;
 // as PNG, or as SVG or PDF at a physical size.
 #include "cli/CliCommand.h"
+#include "cli/CliFiles.h"
 #include "cli/CliOutput.h"
-#include "host/FsPath.h"
-#include "host/WholeFileCommands.h"
 #include "cli/ConfigOptions.h"
 #include "cli/PrintOptions.h"
 
@@ -14,8 +13,6 @@
 #include "print/PrintOutput.h"
 #include "render/CodeImage.h"
 #include "render/SymbologyCatalog.h"
-
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -106,19 +103,6 @@ Result<GenerateRequest> parseArguments(const QStringList& arguments)
     return request;
 }
 
-Status writeFile(const QString& path, const QByteArray& bytes)
-{
-    // Through the host's writer, which keeps a path's own bytes (names that are not UTF-8);
-    // a missing folder is not made here.
-    const std::filesystem::path parent = host::toFsPath(path).parent_path();
-    std::error_code error;
-    if (!parent.empty() && !std::filesystem::is_directory(parent, error))
-        return fail(u"无法写入文件 "_s + path + u": "_s + host::systemText(std::make_error_code(std::errc::no_such_file_or_directory)));
-    if (const Status written = host::writeBinaryFile(path, bytes); !written)
-        return fail(u"无法写入文件 "_s + path + u": "_s + written.error());
-    return {};
-}
-
 int runGenerate(const QStringList& arguments)
 {
     const Result<GenerateRequest> request = parseArguments(arguments);
@@ -159,7 +143,7 @@ int runGenerate(const QStringList& arguments)
         printNotes(code->notes);
         bytes = std::move(code->bytes);
     }
-    if (const Status written = writeFile(request->output, bytes); !written)
+    if (const Status written = writeOutputFile(request->output, bytes); !written)
         return failWith(written.error());
     return 0;
 }

@@ -28,12 +28,17 @@ bool registerCommand(CliCommand command)
 
 static QString usage()
 {
-    QString text = u"用法: mazhou <命令> [参数...]\n\n命令:\n"_s;
+    QString text = u"用法: mazhou <命令> [参数...]\n"
+                   "码舟命令行：二维码与条码的生成、批量生成与识别\n\n命令:\n"_s;
     for (const CliCommand& command : registeredCommands()) {
         if (!command.hidden)
             text += u"  "_s + command.name.leftJustified(10) + u' ' + command.summary + u'\n';
     }
-    text += u"\n每个命令的参数: mazhou <命令> --help\n"_s;
+    text += u"\n每个命令的参数: mazhou <命令> --help\n"
+            "版本: mazhou --version\n\n"
+            "退出码: 0 成功；1 失败；2 用法错误；batch 有部分行失败时为 3。\n"
+            "设置、样式方案和记录保存在用户数据目录的 mazhou.sqlite 中\n"
+            "（Linux 上为 ~/.local/share/com.local.mazhou-desk，可由环境变量 MAZHOU_DATA_DIR 指定）。\n"_s;
     return text;
 }
 

@@ -22,11 +22,12 @@ std::string readAny(const QString& path)
         painter.drawImage(0, 0, QImage(path));
     }
     const QImage grey = flat.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::DecodeHints hints;
+    ZXing::ReaderOptions hints;
+    hints.setTextMode(ZXing::TextMode::Plain);  // the text as encoded, as the program reads it
     hints.setTryHarder(true).setMaxNumberOfSymbols(1);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 static_cast<int>(grey.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    const ZXing::Barcode result = ZXing::ReadBarcode(view, hints);
     return result.isValid() ? result.text() : std::string("<unreadable>");
 }
 

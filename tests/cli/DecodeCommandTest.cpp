@@ -93,6 +93,8 @@ TEST_F(DecodeCommand, UsageErrorsAndSkippedPaths)
         /*2*/ {{u"decode"_s, u"--bogus"_s, u"x.png"_s}, 2, u"未知选项: --bogus"_s},
         /*3*/ {{u"decode"_s, u"x.png"_s, u"--xlsx"_s}, 2, u"--xlsx 缺少参数值"_s},
         /*4*/ {{u"decode"_s, u"/nonexistent/y.png"_s}, 1, u"跳过: /nonexistent/y.png 不存在"_s},
+        /*5*/ {{u"decode"_s, u"--jobs"_s, u"0"_s, u"x.png"_s}, 2, u"--jobs 必须是 1 到 256 之间的整数，而不是 0"_s},
+        /*6*/ {{u"decode"_s, u"--jobs"_s, u"two"_s, u"x.png"_s}, 2, u"--jobs 必须是 1 到 256 之间的整数"_s},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -105,6 +107,17 @@ TEST_F(DecodeCommand, UsageErrorsAndSkippedPaths)
     EXPECT_EQ(notImage.outText().count(u'\n'), 1); // the image is still read
     EXPECT_EQ(notImage.exitCode, 1);
     EXPECT_EQ(runCli({u"decode"_s, u"--help"_s}).exitCode, 0);
+}
+
+TEST_F(DecodeCommand, AnyNumberOfJobsGivesTheSameRowsInTheSameOrder)
+{
+    const auto all = runCli({u"decode"_s, u"--recursive"_s, m_dir.path()});
+    ASSERT_EQ(all.exitCode, 0) << all.errText().toStdString();
+    EXPECT_EQ(all.outText().count(u'\n'), 5);
+    for (const QString& jobs : {u"1"_s, u"3"_s}) {
+        const auto run = runCli({u"decode"_s, u"--jobs"_s, jobs, u"--recursive"_s, m_dir.path()});
+        EXPECT_EQ(run.outText(), all.outText()) << jobs.toStdString();
+    }
 }
 
 TEST_F(DecodeCommand, ContentWithLineBreaksStaysOnOneLine)

@@ -21,11 +21,12 @@ namespace {
 std::string readQr(const QString& path)
 {
     const QImage grey = QImage(path).convertToFormat(QImage::Format_Grayscale8);
-    ZXing::DecodeHints hints;
+    ZXing::ReaderOptions hints;
+    hints.setTextMode(ZXing::TextMode::Plain);  // the text as encoded, as the program reads it
     hints.setFormats(ZXing::BarcodeFormat::QRCode);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 static_cast<int>(grey.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    const ZXing::Barcode result = ZXing::ReadBarcode(view, hints);
     return result.isValid() ? result.text() : std::string("<unreadable>");
 }
 

@@ -16,6 +16,15 @@ const char* const styleSheet = R"css(
 QWidget { color: #1b2333; }
 QMainWindow, #frameRoot, #mainArea, #mainScroll, #mainScroll > QWidget > QWidget { background: #f4f6fa; }
 QScrollArea { border: none; background: transparent; }
+/* One slim scroll bar everywhere: a rounded handle on a clear track, no arrow buttons */
+QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
+QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
+QScrollBar::handle { background: #d6dce6; border-radius: 3px; }
+QScrollBar::handle:hover { background: #b9c2d0; }
+QScrollBar::handle:vertical { min-height: 32px; }
+QScrollBar::handle:horizontal { min-width: 32px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 QToolTip { background: #1b2333; color: #ffffff; border: none; padding: 4px 8px; border-radius: 6px; }
 
 /* Header */

@@ -314,15 +314,17 @@ void SingleGeneratorView::download()
     m_download->setEnabled(false);
     runInBackground(
         this,
-        [path, png, row, &symbology, config]() -> Status {
+        [path, png, row, &symbology, config]() -> Result<QStringList> {
             const Result<DownloadFile> file = downloadFile(png, row, symbology, config);
             if (!file)
                 return fail(file.error());
-            return writeDownload(path, file->bytes);
+            if (const Status written = writeDownload(path, file->bytes); !written)
+                return fail(written.error());
+            return file->notes;
         },
-        [this, path](const Status& written) {
-            m_context.state.postNotice(ViewId::SingleGenerator,
-                                       written ? downloadedNotice(path) : downloadFailedNotice(written.error()));
+        [this, path](const Result<QStringList>& written) {
+            m_context.state.postNotice(ViewId::SingleGenerator, written ? downloadedFileNotice(path, *written)
+                                                                        : downloadFailedNotice(written.error()));
             refresh();
         });
 }

@@ -34,16 +34,6 @@ QString settingsStyleSheet()
 #glyphButton:checked { border: 2px solid #2f6bff; background: #f5f8ff; color: #2f6bff; font-weight: 700; }
 QPlainTextEdit#customOptions { font-family: "Noto Sans Mono", "DejaVu Sans Mono", monospace; font-size: 12px; }
 
-QScrollArea#typeScroll QScrollBar:vertical, QScrollArea#settingsScroll QScrollBar:vertical, QScrollArea#navScroll QScrollBar:vertical { background: transparent;
-    width: 8px; margin: 2px; }
-QScrollArea#typeScroll QScrollBar::handle:vertical, QScrollArea#settingsScroll QScrollBar::handle:vertical,
-QScrollArea#navScroll QScrollBar::handle:vertical {
-    background: #d6dce6; border-radius: 3px; min-height: 32px; }
-QScrollArea#typeScroll QScrollBar::add-line, QScrollArea#typeScroll QScrollBar::sub-line,
-QScrollArea#settingsScroll QScrollBar::add-line, QScrollArea#settingsScroll QScrollBar::sub-line { height: 0; }
-QScrollArea#typeScroll QScrollBar::add-page, QScrollArea#typeScroll QScrollBar::sub-page,
-QScrollArea#settingsScroll QScrollBar::add-page, QScrollArea#settingsScroll QScrollBar::sub-page { background: none; }
-
 /* Position dialog */
 #positionReadout { font-size: 13px; font-weight: 600; color: #344054; background: transparent; }
 #positionSize { font-size: 13px; color: #667085; background: transparent; }

@@ -5,16 +5,17 @@
 #include "common/WhiteSpace.h"
 #include "decode/Decoding.h"
 #include "host/FileNames.h"
+#include "host/FileWriting.h"
 #include "host/FsPath.h"
 #include "host/ImageFileCommands.h"
 #include "host/WholeFileCommands.h"
 #include "records/RecordExport.h"
+#include "render/PngEncoding.h"
 #include "workbook/ProgramWorkbooks.h"
 #include "workbook/RecordWorkbooks.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <algorithm>
 #include <filesystem>
 
@@ -176,9 +177,12 @@ Result<QString> savePastedImage(const QImage& image, const QString& folder, cons
     QString path = QDir(folder).filePath(stem + u".png"_s);
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(folder).filePath(stem + u'-' + QString::number(n) + u".png"_s);
-    QImageWriter writer(path, "png");
-    if (!writer.write(image))
-        return fail(writer.errorString());
+    // Encoded in memory, then written whole and checked: a full disk leaves no partial picture.
+    const QByteArray png = render::encodePng(image);
+    if (png.isEmpty())
+        return fail(u"图片编码失败"_s);
+    if (const Status written = host::writeFileReplacing(path, png); !written)
+        return fail(written.error());
     return path;
 }
 

@@ -41,6 +41,13 @@ QString proposedPrintName(const QDateTime& now, print::OutputFormat format)
     return u"mazhou-"_s + now.toString(u"yyyy-MM-dd-HHmmss"_s) + print::outputExtension(format);
 }
 
+Toast downloadedFileNotice(const QString& path, const QStringList& notes)
+{
+    if (notes.isEmpty())
+        return Toast{Toast::Tone::Success, u"图片已下载"_s, path};
+    return Toast{Toast::Tone::Warn, u"图片已下载"_s, path + u'\n' + notes.join(u'\n')};
+}
+
 bool writesForPrint(const config::GeneratorConfig& config)
 {
     const print::PrintSettings settings = print::printSettingsFromConfig(config);

@@ -2,6 +2,7 @@
 
 #include "batch/BatchRow.h"
 #include "common/Result.h"
+#include "app/Notices.h"
 #include "config/GeneratorConfig.h"
 #include "print/PrintSettings.h"
 #include "render/SymbologyCatalog.h"
@@ -40,6 +41,10 @@ struct DownloadFile {
 };
 Result<DownloadFile> downloadFile(const QByteArray& previewPng, const batch::BatchRow& row,
                                   const render::SymbologyDef& symbology, const config::GeneratorConfig& config);
+
+/// The notice of a finished download: success "图片已下载" with the path; with notes
+/// (rounding, GS1 limits) a warning whose text is the path and then each note on its line.
+Toast downloadedFileNotice(const QString& path, const QStringList& notes);
 
 /// True when a batch run of `config` writes for print rather than plain PNGs.
 bool writesForPrint(const config::GeneratorConfig& config);

@@ -3,6 +3,7 @@
 #include "decode/DecodeRules.h"
 #include "decode/QrText.h"
 #include "decode/WeChatEngine.h"
+#include "decode/ZbarEngine.h"
 #include "decode/ZxingEngine.h"
 
 using namespace Qt::StringLiterals;
@@ -16,34 +17,6 @@ QString decoderCrashedText()
 
 namespace {
 
-// The ZXing side of one image: its symbols and, when it found none, why.
-struct ZxingSide {
-    QList<DecodeResult> symbols;
-    std::optional<QString> readerError;  // the reader reported an error (not merely nothing found)
-    std::optional<QString> crash;
-
-    // Runs a ZXing stage; a crash of a main pass is retried once wanting a single symbol
-    // (the DataBar passes want one already). Returns
-    // whether the stage finished without error (so its inverted twin is worth running).
-    bool run(DecodeStageRunner& runner, DecodeStage stage, DecodeTarget target)
-    {
-        StageOutcome outcome = runner.runStage(stage, target, false);
-        const bool dataBar = stage == DecodeStage::ZxingDataBar || stage == DecodeStage::ZxingDataBarInverted;
-        if (outcome.crashed && !dataBar)
-            outcome = runner.runStage(stage, target, true);
-        if (outcome.crashed) {
-            crash = crash.value_or(outcome.failure.value_or(decoderCrashedText()));
-            return false;
-        }
-        if (outcome.failure) {
-            readerError = readerError.value_or(*outcome.failure);
-            return false;
-        }
-        symbols += outcome.symbols;
-        return true;
-    }
-};
-
 QStringList qrTexts(const QList<DecodeResult>& symbols)
 {
     QStringList texts;
@@ -54,6 +27,13 @@ QStringList qrTexts(const QList<DecodeResult>& symbols)
     return texts;
 }
 
+std::optional<QString> crashOf(const StageOutcome& outcome)
+{
+    if (!outcome.crashed)
+        return std::nullopt;
+    return outcome.failure.value_or(decoderCrashedText());
+}
+
 } // namespace
 
 Result<QList<DecodeResult>> decodeByStages(DecodeStageRunner& runner, DecodeTarget target)
@@ -61,41 +41,38 @@ Result<QList<DecodeResult>> decodeByStages(DecodeStageRunner& runner, DecodeTarg
     if (Result<void> loaded = runner.loadImage(); !loaded)
         return fail(loaded.error());
 
-    ZxingSide zxing;
-    const bool mainFinished = zxing.run(runner, DecodeStage::ZxingMain, target);
+    const StageOutcome zxing = runner.runStage(DecodeStage::Zxing, target);
+    std::optional<QString> crash = crashOf(zxing);
+    QList<DecodeResult> results = zxing.crashed ? QList<DecodeResult>{} : zxing.symbols;
 
-    // The QR detector runs before the DataBar pass, the stage most likely to crash.
     std::optional<StageOutcome> weChat;
-    if (target != DecodeTarget::Barcode)
-        weChat = runner.runStage(DecodeStage::WeChat, target, false);
+    if (target != DecodeTarget::Barcode) {
+        weChat = runner.runStage(DecodeStage::WeChat, target);
+        crash = crash ? crash : crashOf(*weChat);
+        if (!weChat->crashed && !weChat->failure) {
+            const QString text = qrTextFromBytes(weChat->weChatBytes, qrTexts(results));
+            if (!text.isEmpty())
+                results = mergeDecodeResult(results, {text, u"qrcode"_s});
+        }
+    }
+    if (!results.isEmpty())
+        return results;
 
-    bool dataBarFinished = false;
-    if (zxingPassApplies(ZxingPass::DataBar, target))
-        dataBarFinished = zxing.run(runner, DecodeStage::ZxingDataBar, target);
-
-    // Light symbols on a dark ground: read the negative when nothing was found.
-    if (zxing.symbols.isEmpty() && mainFinished)
-        zxing.run(runner, DecodeStage::ZxingMainInverted, target);
-    if (zxing.symbols.isEmpty() && dataBarFinished)
-        zxing.run(runner, DecodeStage::ZxingDataBarInverted, target);
-
-    QList<DecodeResult> results = zxing.symbols;
-    std::optional<QString> crash = zxing.crash;
-    if (weChat && weChat->crashed)
-        crash = crash.value_or(weChat->failure.value_or(decoderCrashedText()));
-
-    if (weChat && !weChat->crashed && !weChat->failure) {
-        const QString text = qrTextFromBytes(weChat->weChatBytes, qrTexts(zxing.symbols));
-        if (!text.isEmpty())
-            results = mergeDecodeResult(results, {text, u"qrcode"_s});
-    } else if (weChat && results.isEmpty() && !crash) {
-        const QString zxingFailure = zxing.readerError.value_or(notFoundText(target));
+    // Neither engine read anything: zbar has a look.
+    const StageOutcome zbar = runner.runStage(DecodeStage::Zbar, target);
+    if (!zbar.crashed && !zbar.symbols.isEmpty()) {
+        for (const DecodeResult& symbol : zbar.symbols)
+            results = mergeDecodeResult(results, symbol);
+        return results;
+    }
+    crash = crash ? crash : crashOf(zbar);
+    if (crash)
+        return fail(*crash);
+    if (weChat) {
+        const QString zxingFailure = zxing.failure.value_or(notFoundText(target));
         return fail(combineDecodeErrors(zxingFailure, weChat->failure.value_or(notFoundText(DecodeTarget::QrCode)), target));
     }
-
-    if (results.isEmpty())
-        return fail(crash.value_or(notFoundText(target)));
-    return results;
+    return fail(notFoundText(target));
 }
 
 Result<void> LocalStageRunner::loadImage()
@@ -115,10 +92,11 @@ const LuminanceImage& LocalStageRunner::luminance()
     return *m_luminance;
 }
 
-StageOutcome LocalStageRunner::runStage(DecodeStage stage, DecodeTarget target, bool singleSymbol)
+StageOutcome LocalStageRunner::runStage(DecodeStage stage, DecodeTarget target)
 {
     StageOutcome outcome;
-    if (stage == DecodeStage::WeChat) {
+    switch (stage) {
+    case DecodeStage::WeChat: {
         if (Result<void> ready = weChatDetectorStatus(); !ready) {
             outcome.failure = ready.error();
             outcome.detectorUnavailable = true;
@@ -131,11 +109,12 @@ StageOutcome LocalStageRunner::runStage(DecodeStage stage, DecodeTarget target, 
             outcome.failure = raw.error();
         return outcome;
     }
-
-    const bool inverted = stage == DecodeStage::ZxingMainInverted || stage == DecodeStage::ZxingDataBarInverted;
-    const bool dataBar = stage == DecodeStage::ZxingDataBar || stage == DecodeStage::ZxingDataBarInverted;
-    Result<QList<DecodeResult>> read =
-        readZxingPass(luminance(), target, {dataBar ? ZxingPass::DataBar : ZxingPass::Main, inverted, singleSymbol});
+    case DecodeStage::Zbar:
+        outcome.symbols = readZbar(luminance(), target);
+        return outcome;
+    case DecodeStage::Zxing: break;
+    }
+    Result<QList<DecodeResult>> read = readZxing(luminance(), target);
     if (read)
         outcome.symbols = *read;
     else

@@ -1,7 +1,7 @@
 #pragma once
 
-// One image is read in stages, each one engine pass, so that a pass that takes the
-// process down costs only that pass: what the earlier stages found is kept.
+// One image is read in stages, one engine each, so that an engine that takes its process
+// down costs only its own stage: what the other stages found is kept.
 #include "common/Result.h"
 #include "decode/DecodeImageInput.h"
 #include "decode/DecodeTypes.h"
@@ -13,52 +13,51 @@
 
 namespace mazhou::decode {
 
-/// The stages in the order they run. The inverted stages run only when ZXing found nothing.
+/// The stages in the order they run.
 enum class DecodeStage : quint8 {
-    ZxingMain,             ///< ZXing, every format of the target but the DataBar family
-    WeChat,                ///< the QR detector (targets all and qrcode)
-    ZxingDataBar,          ///< ZXing, GS1 DataBar family, one symbol (targets all and barcode)
-    ZxingMainInverted,     ///< ZXing main pass on the negative
-    ZxingDataBarInverted,  ///< ZXing DataBar pass on the negative
+    Zxing,   ///< ZXing-C++, every format of the target
+    WeChat,  ///< the QR detector (targets all and qrcode)
+    Zbar,    ///< zbar, only when the other two found nothing
 };
+inline constexpr int kDecodeStageCount = 3;
 
 /// The text of an image whose decoding took its helper process down.
 QString decoderCrashedText();
 
 /// What one stage gave.
 struct StageOutcome {
-    QList<DecodeResult> symbols;      ///< ZXing stages: the symbols read, in the reader's order
+    QList<DecodeResult> symbols;      ///< ZXing and zbar: the symbols read, in the reader's order
     QByteArray weChatBytes;           ///< WeChat stage: the raw bytes of the QR code read
     std::optional<QString> failure;   ///< the engine's failure text ("未识别到二维码", a detector error …)
     bool crashed = false;             ///< the stage never finished: its process died or hung
     bool detectorUnavailable = false; ///< WeChat stage: the detector could not be built
 };
 
-/// Runs the stages of one image somewhere: in this process or in a helper process.
+/// Runs the stages of one image somewhere.
 class DecodeStageRunner {
 public:
     virtual ~DecodeStageRunner() = default;
-    /// Decodes the image file; fails with loadDecodeImage's texts or decoderCrashedText().
+    /// Decodes the image file; fails with loadDecodeImage's texts.
     virtual Result<void> loadImage() = 0;
     /// Runs one stage on the loaded image.
-    virtual StageOutcome runStage(DecodeStage stage, DecodeTarget target, bool singleSymbol) = 0;
+    virtual StageOutcome runStage(DecodeStage stage, DecodeTarget target) = 0;
 };
 
 /// Reads one image through `runner` and combines the stages into the image's results:
 /// ZXing's symbols in the reader's order, then the QR detector's one symbol when it is new
-/// (its bytes read as ZXing read the same QR code, when ZXing did). A ZXing main pass that
-/// crashes is tried once more wanting a single symbol. Fails with:
+/// (its bytes read as ZXing read the same QR code, when ZXing did); zbar's symbols only when
+/// neither found anything. Fails with:
 ///  - the load failure ("图片加载失败" …), the same for every target;
-///  - decoderCrashedText() when nothing was found and a stage crashed;
+///  - decoderCrashedText() (or a time-out text) when nothing was found and a stage crashed;
 ///  - combineDecodeErrors(…) when both engines failed, notFoundText(target) otherwise.
 Result<QList<DecodeResult>> decodeByStages(DecodeStageRunner& runner, DecodeTarget target);
 
-/// Runs the stages in this process (what a helper process does for each request).
+/// Runs the stages in this process (what a helper process does for each image).
 class LocalStageRunner final : public DecodeStageRunner {
 public:
     explicit LocalStageRunner(QByteArray bytes) : m_bytes(std::move(bytes)) {}
     Result<void> loadImage() override;
-    StageOutcome runStage(DecodeStage stage, DecodeTarget target, bool singleSymbol) override;
+    StageOutcome runStage(DecodeStage stage, DecodeTarget target) override;
 
 private:
     const LuminanceImage& luminance();

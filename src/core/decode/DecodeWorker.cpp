@@ -23,10 +23,18 @@
 #define MAZHOU_DUP ::dup
 #define MAZHOU_DUP2 ::dup2
 #endif
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <malloc.h>
+#include <sys/prctl.h>
+#endif
 
 namespace mazhou::decode {
 
 namespace {
+
+// Every this many images the helper hands freed memory back to the system.
+constexpr int kImagesPerTrim = 32;
 
 bool readExactly(int fd, char* data, qint64 size)
 {
@@ -70,6 +78,98 @@ std::optional<QByteArray> readFrame(int fd)
     return body;
 }
 
+// The helper ends with the program that started it: a busy helper would otherwise go on
+// at full speed with nobody to read its answer.
+void endWithParent()
+{
+#ifdef Q_OS_LINUX
+    const pid_t parent = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)  // the parent died before the line above
+        std::_Exit(0);
+#endif
+}
+
+// The detectors allocate and free large buffers for every image; glibc would hand them
+// back to the system and fault them in again each time (zeroed pages dominated the profile).
+// Keeping them in the heap, and trimming every few images, saves that at a bounded cost.
+void keepBuffersBetweenImages()
+{
+#ifdef Q_OS_LINUX
+    ::mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+#endif
+}
+
+void trimMemory()
+{
+#ifdef Q_OS_LINUX
+    ::malloc_trim(64 * 1024 * 1024);
+#endif
+}
+
+// Runs the stages of one image in this process, telling the program before each one and
+// skipping the stages that took an earlier helper down.
+class ReportingRunner final : public DecodeStageRunner {
+public:
+    ReportingRunner(LocalStageRunner& local, int output, protocol::StageMask skipped, const QByteArray& bytes,
+                    const DecodeWorkerHook& hook)
+        : m_local(local), m_output(output), m_skipped(skipped), m_bytes(bytes), m_hook(hook) {}
+
+    Result<void> loadImage() override { return m_local.loadImage(); }
+
+    StageOutcome runStage(DecodeStage stage, DecodeTarget target) override
+    {
+        StageOutcome outcome;
+        if (m_skipped & protocol::stageBit(stage)) {
+            outcome.crashed = true;
+            outcome.failure = decoderCrashedText();
+            return outcome;
+        }
+        writeAll(m_output, protocol::frame(protocol::stageStarted(stage)));
+        if (m_hook && !m_hook(m_bytes, stage)) {
+            if (stage == DecodeStage::WeChat)
+                outcome.failure = notFoundText(DecodeTarget::QrCode);
+            return outcome;
+        }
+        outcome = m_local.runStage(stage, target);
+        m_detectorUnavailable = m_detectorUnavailable || outcome.detectorUnavailable;
+        return outcome;
+    }
+
+    bool detectorUnavailable() const { return m_detectorUnavailable; }
+
+private:
+    LocalStageRunner& m_local;
+    int m_output;
+    protocol::StageMask m_skipped;
+    const QByteArray& m_bytes;
+    const DecodeWorkerHook& m_hook;
+    bool m_detectorUnavailable = false;
+};
+
+int serveRequests(int input, int output, const DecodeWorkerHook& beforeStage)
+{
+    int images = 0;
+    while (const std::optional<QByteArray> body = readFrame(input)) {
+        const std::optional<protocol::Request> request = protocol::readRequest(*body);
+        if (!request)
+            return 2;
+        if (request->kind == protocol::Kind::PrepareDetector) {
+            prepareWeChatDetector();
+            continue;
+        }
+        LocalStageRunner local(request->imageBytes);
+        ReportingRunner runner(local, output, request->skipped, request->imageBytes, beforeStage);
+        const Result<QList<DecodeResult>> results = decodeByStages(runner, request->target);
+        if (!writeAll(output, protocol::frame(protocol::imageDone(results, runner.detectorUnavailable()))))
+            return 1;
+        if (++images % kImagesPerTrim == 0)
+            trimMemory();
+    }
+    return 0;
+}
+
 } // namespace
 
 const char* decodeWorkerArgument()
@@ -84,6 +184,8 @@ bool isDecodeWorkerInvocation(int argc, char** argv)
 
 int runDecodeWorker(int argc, char** argv, const DecodeWorkerHook& beforeStage)
 {
+    endWithParent();
+    keepBuffersBetweenImages();
     QCoreApplication app(argc, argv);  // finds the image format plugins
 
     // The answers get a private copy of standard output; whatever a library prints goes
@@ -95,42 +197,11 @@ int runDecodeWorker(int argc, char** argv, const DecodeWorkerHook& beforeStage)
     _setmode(input, _O_BINARY);
     _setmode(output, _O_BINARY);
 #endif
-
-    std::optional<LocalStageRunner> image;
-    QByteArray imageBytes;
-    while (const std::optional<QByteArray> body = readFrame(input)) {
-        const std::optional<protocol::Request> request = protocol::readRequest(*body);
-        if (!request)
-            return 2;
-        QByteArray answer;
-        switch (request->kind) {
-        case protocol::Kind::PrepareDetector:
-            prepareWeChatDetector();
-            continue;
-        case protocol::Kind::LoadImage:
-            imageBytes = request->imageBytes;
-            image.emplace(imageBytes);
-            answer = protocol::imageLoaded(image->loadImage());
-            break;
-        case protocol::Kind::RunStage:
-            if (!image)
-                return 2;
-            if (beforeStage && !beforeStage(imageBytes, request->stage, request->singleSymbol)) {
-                StageOutcome skipped;
-                if (request->stage == DecodeStage::WeChat)
-                    skipped.failure = notFoundText(DecodeTarget::QrCode);
-                answer = protocol::stageDone(skipped);
-                break;
-            }
-            answer = protocol::stageDone(image->runStage(request->stage, request->target, request->singleSymbol));
-            break;
-        default:
-            return 2;
-        }
-        if (!writeAll(output, protocol::frame(answer)))
-            return 1;
-    }
-    return 0;
+    limitWeChatThreads();
+    const int code = serveRequests(input, output, beforeStage);
+    // The detector may still be loading its models from the resources: Qt must outlive that.
+    finishWeChatPreparation();
+    return code;
 }
 
 } // namespace mazhou::decode

@@ -24,11 +24,12 @@ bool isDecodeWorkerInvocation(int argc, char** argv);
 
 /// Called before each stage with the image file and the stage; returning false skips the
 /// stage as if it found nothing. Tests use it to stand in for a decoder that aborts, the
-/// benchmark to measure ZXing without the QR detector.
-using DecodeWorkerHook = std::function<bool(const QByteArray& imageBytes, DecodeStage stage, bool singleSymbol)>;
+/// benchmark to measure the engines one by one.
+using DecodeWorkerHook = std::function<bool(const QByteArray& imageBytes, DecodeStage stage)>;
 
 /// Serves requests on standard input until it closes; returns the process exit code.
-/// Creates its own QCoreApplication (call it before creating one).
+/// Creates its own QCoreApplication (call it before creating one). Ends by itself when the
+/// program that started it dies, even in the middle of an image.
 int runDecodeWorker(int argc, char** argv, const DecodeWorkerHook& beforeStage = {});
 
 /// The command that starts a helper: by default this executable

@@ -24,18 +24,25 @@ namespace mazhou::decode {
 namespace {
 
 constexpr int kStartTimeoutMs = 30'000;
-// One stage of one image; a helper that takes longer is taken for hung and replaced.
-constexpr int kStageTimeoutSeconds = 120;
+// One image on one helper; a helper that takes longer is taken for hung and replaced.
+constexpr int kImageTimeoutSeconds = 120;
+// A helper without work for this long ends; the next image starts a new one.
+constexpr auto kIdleHelperLifetime = std::chrono::seconds{60};
 constexpr int kWaitSliceMs = 100;
 
 QString timedOutText()
 {
-    return u"解码超时：这张图片在 %1 秒内未能读完，图片已跳过"_s.arg(kStageTimeoutSeconds);
+    return u"解码超时：这张图片在 %1 秒内未能读完，图片已跳过"_s.arg(kImageTimeoutSeconds);
 }
 
 QString cannotStartText(const QString& why)
 {
     return u"无法启动解码进程："_s + why;
+}
+
+QString quittingText()
+{
+    return u"程序正在退出，图片未解码"_s;
 }
 
 // The command that starts a helper; `generation` changes with every override.
@@ -78,6 +85,11 @@ struct Job {
     std::promise<Result<QList<DecodeResult>>> promise;
 };
 
+int coresOrOne()
+{
+    return std::max(QThread::idealThreadCount(), 1);
+}
+
 } // namespace
 
 void setDecodeWorkerCommand(const QString& program, const QStringList& arguments)
@@ -95,7 +107,6 @@ struct DecoderPoolState {
     std::vector<QThread*> threads;
     bool stopping = false;
     bool wantDetector = false;
-    std::optional<QString> detectorFailure;  // remembered until the program ends
     int size = 1;
 
     bool isStopping()
@@ -122,7 +133,7 @@ public:
         }
         stop();
         if (m_pool.isStopping())
-            return fail(u"程序正在退出，图片未解码"_s);
+            return fail(quittingText());
         if (Result<void> runnable = checkRunnable(command); !runnable)
             return runnable;
         m_process = std::make_unique<QProcess>();
@@ -157,22 +168,27 @@ public:
         return true;
     }
 
-    // The next answer, or nothing when the helper died, hung or the pool is stopping;
-    // the helper is then gone and `timedOut()` tells which.
-    std::optional<QByteArray> receive()
+    // The next answer before `deadline`, or nothing when the helper died, hung or the pool
+    // is stopping; the helper is then gone and `timedOut()` tells which.
+    std::optional<protocol::Answer> receive(const QDeadlineTimer& deadline)
     {
         m_timedOut = false;
-        const QDeadlineTimer deadline{std::chrono::seconds{kStageTimeoutSeconds}};
         while (m_process) {
-            if (std::optional<QByteArray> body = takeFrame())
-                return body;
+            if (std::optional<QByteArray> body = takeFrame()) {
+                if (std::optional<protocol::Answer> answer = protocol::readAnswer(*body))
+                    return answer;
+                break;  // a damaged answer: the helper is not to be trusted any more
+            }
             if (m_process->waitForReadyRead(kWaitSliceMs)) {
                 m_buffer += m_process->readAllStandardOutput();
                 continue;
             }
             m_buffer += m_process->readAllStandardOutput();
-            if (std::optional<QByteArray> body = takeFrame())
-                return body;
+            if (std::optional<QByteArray> body = takeFrame()) {
+                if (std::optional<protocol::Answer> answer = protocol::readAnswer(*body))
+                    return answer;
+                break;
+            }
             if (m_process->state() != QProcess::Running || m_pool.isStopping())
                 break;
             if (deadline.hasExpired()) {
@@ -207,7 +223,7 @@ private:
         bool wanted = false;
         {
             const std::lock_guard lock(m_pool.mutex);
-            wanted = m_pool.wantDetector && !m_pool.detectorFailure;
+            wanted = m_pool.wantDetector;
         }
         if (wanted && !m_detectorRequested && send(protocol::prepareDetector()))
             m_detectorRequested = true;
@@ -233,85 +249,35 @@ private:
     bool m_timedOut = false;
 };
 
-// Runs the stages of one image on a helper, starting a new helper after a crash.
-class RemoteStageRunner final : public DecodeStageRunner {
-public:
-    RemoteStageRunner(Helper& helper, DecoderPoolState& pool, const QByteArray& bytes)
-        : m_helper(helper), m_pool(pool), m_bytes(bytes) {}
-
-    Result<void> loadImage() override
-    {
-        if (Result<void> running = m_helper.ensureRunning(); !running)
-            return running;
-        if (!m_helper.send(protocol::loadImage(m_bytes)))
+// One image on the helper: one round trip, or a few when a stage takes the helper down
+// (the image goes again without that stage; what the other stages find is kept).
+Result<QList<DecodeResult>> decodeOnHelper(Helper& helper, const Job& job)
+{
+    protocol::StageMask skipped = 0;
+    bool timedOut = false;
+    for (int attempt = 0; attempt <= kDecodeStageCount; ++attempt) {
+        if (Result<void> running = helper.ensureRunning(); !running)
+            return fail(running.error());
+        if (!helper.send(protocol::decodeImage(job.bytes, job.target, skipped)))
             return fail(decoderCrashedText());
-        const std::optional<QByteArray> answer = m_helper.receive();
-        if (!answer)
-            return fail(lostText());
-        std::optional<Result<void>> loaded = protocol::readImageLoaded(*answer);
-        if (!loaded) {
-            m_helper.stop();
-            return fail(decoderCrashedText());
-        }
-        m_loaded = loaded->has_value();
-        return *loaded;
-    }
-
-    StageOutcome runStage(DecodeStage stage, DecodeTarget target, bool singleSymbol) override
-    {
-        if (stage == DecodeStage::WeChat) {
-            const std::lock_guard lock(m_pool.mutex);
-            if (m_pool.detectorFailure)
-            {
-                StageOutcome unavailable;
-                unavailable.failure = *m_pool.detectorFailure;
-                unavailable.detectorUnavailable = true;
-                return unavailable;
+        const QDeadlineTimer deadline{std::chrono::seconds{kImageTimeoutSeconds}};
+        std::optional<DecodeStage> current;
+        while (std::optional<protocol::Answer> answer = helper.receive(deadline)) {
+            if (answer->kind == protocol::Kind::StageStarted) {
+                current = answer->stage;
+                continue;
             }
+            if (timedOut && !answer->results && answer->results.error() == decoderCrashedText())
+                return fail(timedOutText());
+            return answer->results;
         }
-        // After a crash the new helper needs the image first.
-        if (!m_loaded) {
-            if (Result<void> loaded = loadImage(); !loaded)
-                return crashed(loaded.error());
-        }
-        if (!m_helper.send(protocol::runStage(stage, target, singleSymbol)))
-            return crashed(decoderCrashedText());
-        const std::optional<QByteArray> answer = m_helper.receive();
-        if (!answer)
-            return crashed(lostText());
-        std::optional<StageOutcome> outcome = protocol::readStageDone(*answer);
-        if (!outcome) {
-            m_helper.stop();
-            return crashed(decoderCrashedText());
-        }
-        if (outcome->detectorUnavailable && outcome->failure) {
-            const std::lock_guard lock(m_pool.mutex);
-            m_pool.detectorFailure = m_pool.detectorFailure.value_or(*outcome->failure);
-        }
-        return *outcome;
+        if (!current || (skipped & protocol::stageBit(*current)))
+            return fail(helper.timedOut() ? timedOutText() : decoderCrashedText());
+        timedOut = timedOut || helper.timedOut();
+        skipped |= protocol::stageBit(*current);
     }
-
-private:
-    QString lostText()
-    {
-        m_loaded = false;
-        return m_helper.timedOut() ? timedOutText() : decoderCrashedText();
-    }
-
-    StageOutcome crashed(const QString& text)
-    {
-        m_loaded = false;
-        StageOutcome outcome;
-        outcome.failure = text;
-        outcome.crashed = true;
-        return outcome;
-    }
-
-    Helper& m_helper;
-    DecoderPoolState& m_pool;
-    const QByteArray& m_bytes;
-    bool m_loaded = false;
-};
+    return fail(timedOut ? timedOutText() : decoderCrashedText());
+}
 
 void serve(DecoderPoolState& pool)
 {
@@ -321,15 +287,20 @@ void serve(DecoderPoolState& pool)
         Job job;
         {
             std::unique_lock lock(pool.mutex);
-            pool.wake.wait(lock, [&] { return pool.stopping || !pool.jobs.empty(); });
+            const auto ready = [&] { return pool.stopping || !pool.jobs.empty(); };
+            if (!pool.wake.wait_for(lock, kIdleHelperLifetime, ready)) {
+                lock.unlock();
+                helper.stop();  // idle: give the memory back; the next image starts a new one
+                lock.lock();
+                pool.wake.wait(lock, ready);
+            }
             if (pool.stopping)
                 break;
             job = std::move(pool.jobs.front());
             pool.jobs.pop_front();
         }
         try {
-            RemoteStageRunner runner(helper, pool, job.bytes);
-            job.promise.set_value(decodeByStages(runner, job.target));
+            job.promise.set_value(decodeOnHelper(helper, job));
         } catch (const std::exception& error) {  // no memory for the answer, say
             job.promise.set_value(fail(u"解码出错："_s + QString::fromLocal8Bit(error.what())));
         }
@@ -343,7 +314,7 @@ void stopSharedPool();
 
 DecoderPool::DecoderPool() : m_state(new DecoderPoolState)
 {
-    m_state->size = std::clamp(QThread::idealThreadCount(), 1, 2);
+    m_state->size = coresOrOne();
 }
 
 DecoderPool::~DecoderPool()
@@ -363,7 +334,24 @@ DecoderPool& DecoderPool::shared()
 
 int DecoderPool::size() const
 {
+    const std::lock_guard lock(m_state->mutex);
     return m_state->size;
+}
+
+void DecoderPool::setSize(int jobs)
+{
+    const int wanted = jobs > 0 ? jobs : coresOrOne();
+    bool running = false;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        if (m_state->size == wanted)
+            return;
+        running = !m_state->threads.empty();
+    }
+    if (running)
+        stop();
+    const std::lock_guard lock(m_state->mutex);
+    m_state->size = wanted;
 }
 
 Result<void> DecoderPool::start(bool withQrDetector)
@@ -415,7 +403,7 @@ void DecoderPool::stop()
     }
     const std::lock_guard lock(m_state->mutex);
     for (Job& job : m_state->jobs)
-        job.promise.set_value(fail(u"程序正在退出，图片未解码"_s));
+        job.promise.set_value(fail(quittingText()));
     m_state->jobs.clear();
     m_state->stopping = false;
 }

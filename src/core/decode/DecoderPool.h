@@ -1,9 +1,10 @@
 #pragma once
 
-// A small pool of decoding helper processes shared by the whole program. Each helper is
-// driven by one thread of the pool; images queue up and are decoded in parallel, one per
-// helper. A helper that dies is restarted; the image it was reading gets what the finished
-// stages found, or decoderCrashedText().
+// The pool of decoding helper processes shared by the whole program: one long-lived helper
+// per job slot (by default one per core), each driven by one thread of the pool. Images queue
+// up and are decoded in parallel, one round trip per image. A helper that dies is restarted
+// and the image is sent again without the stage that took it down; a helper idle for a
+// minute ends, giving its memory back.
 #include "common/Result.h"
 #include "decode/DecodeTypes.h"
 
@@ -20,9 +21,12 @@ public:
     /// The program's pool (made on first use, stopped when the QCoreApplication ends).
     static DecoderPool& shared();
 
-    /// How many images are decoded at the same time (1 or 2: the helpers' threads
-    /// share the machine's cores with the QR detector's own).
+    /// How many images are decoded at the same time.
     int size() const;
+
+    /// Sets how many images are decoded at the same time; 0 or less: one per core.
+    /// Running helpers end and new ones start with the next image.
+    void setSize(int jobs);
 
     /// Makes the helpers ready; with `withQrDetector` they also start building the QR
     /// detector in the background. Fails with "无法启动解码进程：…" when the helper

@@ -14,6 +14,11 @@ Result<QList<DecodeResult>> decodeImage(const QByteArray& bytes, DecodeTarget ta
     return DecoderPool::shared().submit(bytes, target).get();
 }
 
+void setDecodeJobs(int jobs)
+{
+    DecoderPool::shared().setSize(jobs);
+}
+
 Result<QList<RawDecodeResult>> decodeFiles(const QList<host::ImageFileItem>& items, DecodeTarget target,
                                            const DecodeProgress& progress, const DecodePartialResults& partial)
 {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Reading symbols from image files: the entry points of the screens and the command line.
-// Both engines run in helper processes (DecoderPool), so no image can take the program down.
+// The engines run in helper processes (DecoderPool), one per core by default, so no image
+// can take the program down.
 #include "common/Result.h"
 #include "decode/DecodeTypes.h"
 #include "host/HostTypes.h"
@@ -22,7 +23,10 @@ Result<QList<DecodeResult>> decodeImage(const QByteArray& bytes, DecodeTarget ta
 using DecodeProgress = std::function<void(int percent)>;
 using DecodePartialResults = std::function<void(const QList<RawDecodeResult>& rowsSoFar)>;
 
-/// Decodes `items` in their order (two at a time when the machine has the cores) and
+/// How many images the program decodes at the same time from now on; 0 or less: one per core.
+void setDecodeJobs(int jobs);
+
+/// Decodes `items` in parallel (setDecodeJobs) and
 /// returns one row per symbol found, or one error row per image without any (its error
 /// normalised with normalizeDecodeError). `progress` gets the whole percent after every
 /// image; `partial` a copy of all rows so far after images 1, 7, 13, … and after the last.

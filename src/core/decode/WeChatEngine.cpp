@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/wechat_qrcode.hpp>
 
@@ -66,12 +67,28 @@ Detector& detector()
     return instance;
 }
 
+std::mutex g_preparingMutex;
+std::future<void> g_preparing;
+
 } // namespace
 
 void prepareWeChatDetector()
 {
-    // Kept until the process ends; its destructor waits for a build still running.
-    static const std::future<void> preparing = std::async(std::launch::async, [] { detector(); });
+    const std::lock_guard lock(g_preparingMutex);
+    if (!g_preparing.valid())
+        g_preparing = std::async(std::launch::async, [] { detector(); });
+}
+
+void finishWeChatPreparation()
+{
+    const std::lock_guard lock(g_preparingMutex);
+    if (g_preparing.valid())
+        g_preparing.wait();
+}
+
+void limitWeChatThreads()
+{
+    cv::setNumThreads(1);
 }
 
 Result<void> weChatDetectorStatus()

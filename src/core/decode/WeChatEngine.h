@@ -14,6 +14,13 @@ namespace mazhou::decode {
 /// The build happens once per process; its failure is remembered and repeated.
 void prepareWeChatDetector();
 
+/// Waits for a build started by prepareWeChatDetector(). Call it before the QCoreApplication
+/// ends: the build reads the model files from the program's resources.
+void finishWeChatPreparation();
+
+/// One thread per detector run: the decoding helpers run side by side, one per core.
+void limitWeChatThreads();
+
 /// The detector's build failure, or nothing when it is (or will be) ready. Waits for the build.
 Result<void> weChatDetectorStatus();
 

@@ -21,15 +21,6 @@ QByteArray body(Kind kind, Write write)
     return bytes;
 }
 
-// Opens a body for reading and checks its kind.
-bool open(QDataStream& in, Kind expected)
-{
-    in.setVersion(kStreamVersion);
-    quint8 kind = 0;
-    in >> kind;
-    return in.status() == QDataStream::Ok && kind == static_cast<quint8>(expected);
-}
-
 } // namespace
 
 QByteArray frame(const QByteArray& body)
@@ -44,33 +35,29 @@ QByteArray prepareDetector()
     return body(Kind::PrepareDetector, [](QDataStream&) {});
 }
 
-QByteArray loadImage(const QByteArray& imageBytes)
+QByteArray decodeImage(const QByteArray& imageBytes, DecodeTarget target, StageMask skipped)
 {
-    return body(Kind::LoadImage, [&](QDataStream& out) { out << imageBytes; });
-}
-
-QByteArray runStage(DecodeStage stage, DecodeTarget target, bool singleSymbol)
-{
-    return body(Kind::RunStage, [&](QDataStream& out) {
-        out << static_cast<quint8>(stage) << static_cast<quint8>(target) << singleSymbol;
+    return body(Kind::DecodeImage, [&](QDataStream& out) {
+        out << imageBytes << static_cast<quint8>(target) << skipped;
     });
 }
 
-QByteArray imageLoaded(const Result<void>& loaded)
+QByteArray stageStarted(DecodeStage stage)
 {
-    return body(Kind::ImageLoaded, [&](QDataStream& out) {
-        out << loaded.has_value() << (loaded ? QString() : loaded.error());
-    });
+    return body(Kind::StageStarted, [&](QDataStream& out) { out << static_cast<quint8>(stage); });
 }
 
-QByteArray stageDone(const StageOutcome& outcome)
+QByteArray imageDone(const Result<QList<DecodeResult>>& results, bool detectorUnavailable)
 {
-    return body(Kind::StageDone, [&](QDataStream& out) {
-        out << static_cast<quint32>(outcome.symbols.size());
-        for (const DecodeResult& symbol : outcome.symbols)
+    return body(Kind::ImageDone, [&](QDataStream& out) {
+        out << results.has_value() << detectorUnavailable;
+        if (!results) {
+            out << results.error();
+            return;
+        }
+        out << static_cast<quint32>(results->size());
+        for (const DecodeResult& symbol : *results)
             out << symbol.content << symbol.type;
-        out << outcome.weChatBytes << outcome.failure.has_value() << outcome.failure.value_or(QString())
-            << outcome.detectorUnavailable;
     });
 }
 
@@ -85,18 +72,12 @@ std::optional<Request> readRequest(const QByteArray& bytes)
     case Kind::PrepareDetector:
         request.kind = Kind::PrepareDetector;
         break;
-    case Kind::LoadImage:
-        request.kind = Kind::LoadImage;
-        in >> request.imageBytes;
-        break;
-    case Kind::RunStage: {
-        quint8 stage = 0;
+    case Kind::DecodeImage: {
         quint8 target = 0;
-        in >> stage >> target >> request.singleSymbol;
-        if (stage > static_cast<quint8>(DecodeStage::ZxingDataBarInverted) || target > static_cast<quint8>(DecodeTarget::Barcode))
+        in >> request.imageBytes >> target >> request.skipped;
+        if (target > static_cast<quint8>(DecodeTarget::Barcode))
             return std::nullopt;
-        request.kind = Kind::RunStage;
-        request.stage = static_cast<DecodeStage>(stage);
+        request.kind = Kind::DecodeImage;
         request.target = static_cast<DecodeTarget>(target);
         break;
     }
@@ -108,42 +89,50 @@ std::optional<Request> readRequest(const QByteArray& bytes)
     return request;
 }
 
-std::optional<Result<void>> readImageLoaded(const QByteArray& bytes)
+std::optional<Answer> readAnswer(const QByteArray& bytes)
 {
     QDataStream in(bytes);
-    if (!open(in, Kind::ImageLoaded))
-        return std::nullopt;
-    bool ok = false;
-    QString failure;
-    in >> ok >> failure;
-    if (in.status() != QDataStream::Ok)
-        return std::nullopt;
-    if (ok)
-        return Result<void>{};
-    return Result<void>{fail(failure)};
-}
-
-std::optional<StageOutcome> readStageDone(const QByteArray& bytes)
-{
-    QDataStream in(bytes);
-    if (!open(in, Kind::StageDone))
-        return std::nullopt;
-    StageOutcome outcome;
-    quint32 count = 0;
-    in >> count;
-    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        DecodeResult symbol;
-        in >> symbol.content >> symbol.type;
-        outcome.symbols.append(symbol);
+    in.setVersion(kStreamVersion);
+    quint8 kind = 0;
+    in >> kind;
+    Answer answer;
+    switch (static_cast<Kind>(kind)) {
+    case Kind::StageStarted: {
+        quint8 stage = 0;
+        in >> stage;
+        if (stage >= kDecodeStageCount)
+            return std::nullopt;
+        answer.kind = Kind::StageStarted;
+        answer.stage = static_cast<DecodeStage>(stage);
+        break;
     }
-    bool failed = false;
-    QString failure;
-    in >> outcome.weChatBytes >> failed >> failure >> outcome.detectorUnavailable;
+    case Kind::ImageDone: {
+        answer.kind = Kind::ImageDone;
+        bool ok = false;
+        in >> ok >> answer.detectorUnavailable;
+        if (!ok) {
+            QString failure;
+            in >> failure;
+            answer.results = fail(failure);
+            break;
+        }
+        quint32 count = 0;
+        in >> count;
+        QList<DecodeResult> symbols;
+        for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+            DecodeResult symbol;
+            in >> symbol.content >> symbol.type;
+            symbols.append(symbol);
+        }
+        answer.results = symbols;
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
     if (in.status() != QDataStream::Ok)
         return std::nullopt;
-    if (failed)
-        outcome.failure = failure;
-    return outcome;
+    return answer;
 }
 
 } // namespace mazhou::decode::protocol

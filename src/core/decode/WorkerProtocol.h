@@ -2,8 +2,10 @@
 
 // The messages between the program and its decoding helper processes. Each message is a
 // frame: a 4-byte big-endian length, then the body (QDataStream, version Qt 6.4).
-// The program sends image files (their bytes, never decoded pixels) and stage requests;
-// the helper answers each LoadImage and RunStage with exactly one frame.
+// The program sends image files (their bytes, never decoded pixels); the helper answers
+// each DecodeImage with a StageStarted notice before every stage it runs and one ImageDone
+// with the image's results: one round trip per image. When a helper dies, the last notice
+// tells the program which stage took it down, so the image can be sent again without it.
 #include "decode/DecodeStages.h"
 
 #include <QByteArray>
@@ -13,10 +15,9 @@ namespace mazhou::decode::protocol {
 
 enum class Kind : quint8 {
     PrepareDetector = 1,  ///< program → helper: start building the QR detector; no answer
-    LoadImage,            ///< program → helper: the image file; answered by ImageLoaded
-    RunStage,             ///< program → helper: stage, target, single symbol; answered by StageDone
-    ImageLoaded,          ///< helper → program: ok, or the load failure
-    StageDone,            ///< helper → program: the StageOutcome
+    DecodeImage,          ///< program → helper: image file, target, stages to skip
+    StageStarted,         ///< helper → program: the stage about to run
+    ImageDone,            ///< helper → program: the image's results or its failure
 };
 
 /// Frames larger than this are refused on reading (an image file is at most a few hundred MB).
@@ -24,23 +25,32 @@ inline constexpr quint32 kMaxFrameBytes = 1024u * 1024u * 1024u;
 
 QByteArray frame(const QByteArray& body);
 
+/// A bit per DecodeStage: the stages not to run (they count as crashed).
+using StageMask = quint8;
+inline constexpr StageMask stageBit(DecodeStage stage) { return StageMask(1u << unsigned(stage)); }
+
 /// Bodies of the messages.
 QByteArray prepareDetector();
-QByteArray loadImage(const QByteArray& imageBytes);
-QByteArray runStage(DecodeStage stage, DecodeTarget target, bool singleSymbol);
-QByteArray imageLoaded(const Result<void>& loaded);
-QByteArray stageDone(const StageOutcome& outcome);
+QByteArray decodeImage(const QByteArray& imageBytes, DecodeTarget target, StageMask skipped);
+QByteArray stageStarted(DecodeStage stage);
+QByteArray imageDone(const Result<QList<DecodeResult>>& results, bool detectorUnavailable);
 
-/// A received body taken apart. Unknown or damaged bodies give nothing.
+/// A request taken apart. Unknown or damaged bodies give nothing.
 struct Request {
     Kind kind = Kind::PrepareDetector;
     QByteArray imageBytes;
-    DecodeStage stage = DecodeStage::ZxingMain;
     DecodeTarget target = DecodeTarget::All;
-    bool singleSymbol = false;
+    StageMask skipped = 0;
 };
 std::optional<Request> readRequest(const QByteArray& body);
-std::optional<Result<void>> readImageLoaded(const QByteArray& body);
-std::optional<StageOutcome> readStageDone(const QByteArray& body);
+
+/// An answer taken apart. Unknown or damaged bodies give nothing.
+struct Answer {
+    Kind kind = Kind::ImageDone;
+    DecodeStage stage = DecodeStage::Zxing;          ///< StageStarted
+    Result<QList<DecodeResult>> results = {};        ///< ImageDone
+    bool detectorUnavailable = false;                ///< ImageDone: the QR detector could not be built
+};
+std::optional<Answer> readAnswer(const QByteArray& body);
 
 } // namespace mazhou::decode::protocol

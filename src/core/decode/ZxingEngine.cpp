@@ -4,7 +4,14 @@
 #include "decode/QrText.h"
 
 #include <ZXing/ReadBarcode.h>
+#include <ZXing/Version.h>
 #include <exception>
+
+// Debian's libzxing-dev (1.4) must never stand in for the reader built from its archive.
+static_assert(ZXING_VERSION_MAJOR == 3 && ZXING_VERSION_MINOR >= 1, "ZXing-C++ 3.1 or later is required");
+#ifndef ZXING_EXPERIMENTAL_API
+#error "ZXing-C++ must be built with ZXING_EXPERIMENTAL_API (tryDenoise)"
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -12,95 +19,71 @@ namespace mazhou::decode {
 
 namespace {
 
-constexpr ZXing::BarcodeFormats kDataBarFamily = ZXing::BarcodeFormat::DataBar | ZXing::BarcodeFormat::DataBarExpanded;
-
 ZXing::BarcodeFormats targetFormats(DecodeTarget target)
 {
     switch (target) {
-    case DecodeTarget::QrCode: return ZXing::BarcodeFormat::MatrixCodes;
-    case DecodeTarget::Barcode: return ZXing::BarcodeFormat::LinearCodes;
+    case DecodeTarget::QrCode: return ZXing::BarcodeFormat::AllMatrix;
+    case DecodeTarget::Barcode: return ZXing::BarcodeFormat::AllLinear;
     case DecodeTarget::All: break;
     }
-    return ZXing::BarcodeFormat::Any;
+    return ZXing::BarcodeFormat::All;
 }
 
-ZXing::BarcodeFormats passFormats(ZxingPass pass, DecodeTarget target)
+// The reader options of the program, the same for every call.
+ZXing::ReaderOptions readerOptions(DecodeTarget target)
 {
-    const ZXing::BarcodeFormats formats = targetFormats(target);
-    if (pass == ZxingPass::DataBar)
-        return formats & kDataBarFamily;
-    ZXing::BarcodeFormats rest;
-    for (ZXing::BarcodeFormat format : formats) {
-        if (!kDataBarFamily.testFlag(format))
-            rest |= format;
-    }
-    return rest;
-}
-
-// The reader options of the program, as far as ZXing-C++ 1.4 has them (README, "Decoding").
-ZXing::DecodeHints readerOptions(ZXing::BarcodeFormats formats, bool singleSymbol)
-{
-    ZXing::DecodeHints hints;
-    hints.setFormats(formats)
+    ZXing::ReaderOptions options;
+    options.setFormats(targetFormats(target))
         .setTryHarder(true)
         .setTryRotate(true)
+        .setTryInvert(true)
         .setTryDownscale(true)
+        .setTryDenoise(true)
+        .setMaxNumberOfSymbols(0)  // 0: every symbol in the image
+        .setTextMode(ZXing::TextMode::Plain)
         .setBinarizer(ZXing::Binarizer::LocalAverage)
         .setIsPure(false)
         .setDownscaleFactor(3)
         .setDownscaleThreshold(500)
         .setMinLineCount(2)
-        // 1.4 reads 0 as "stop after the first image layer"; 255 is its "every symbol".
-        .setMaxNumberOfSymbols(singleSymbol ? 1 : 255)
-        .setValidateCode39CheckSum(false)
-        .setValidateITFCheckSum(false)
-        .setReturnCodabarStartEnd(true)
+        .setValidateOptionalChecksum(false)
         .setReturnErrors(false)
         .setEanAddOnSymbol(ZXing::EanAddOnSymbol::Ignore)
-        .setCharacterSet({})
-        .setTryCode39ExtendedMode(true);
-    return hints;
+        .setCharacterSet(ZXing::CharacterSet::Unknown);
+    // tryCode39ExtendedMode: always on in 3.x (its setter is a deprecated no-op).
+    return options;
 }
 
-// 1.4 leaves the text empty when it guesses a character set it cannot convert (GBK data);
-// the bytes are then read with the program's own guess.
-QString resultText(const ZXing::Result& result)
+// With an ECI the symbol names its character set and ZXing's text is right; without one,
+// ZXing guesses between Shift_JIS and Latin-1 only, so the program decides from the bytes.
+QString resultText(const ZXing::Barcode& barcode)
 {
-    const std::string text = result.text();
-    if (!text.empty())
-        return QString::fromStdString(text);
-    const ZXing::ByteArray& bytes = result.bytes();
-    if (bytes.empty() || result.hasECI())
-        return {};
-    return qrTextFromBytes(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    // UPC-E comes as its 13-digit EAN-13 form; the 8 digits printed under it are what was asked.
+    if (barcode.format() == ZXing::BarcodeFormat::UPCE && !barcode.extra(ZXing::BarcodeExtra::UPCE).empty())
+        return QString::fromStdString(barcode.extra(ZXing::BarcodeExtra::UPCE));
+    const std::vector<std::uint8_t>& bytes = barcode.bytes();
+    if (barcode.hasECI() || bytes.empty())
+        return QString::fromStdString(barcode.text());
+    return qrTextFromBytes(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
 
 } // namespace
 
-bool zxingPassApplies(ZxingPass pass, DecodeTarget target)
-{
-    return !passFormats(pass, target).empty();
-}
-
-Result<QList<DecodeResult>> readZxingPass(const LuminanceImage& image, DecodeTarget target, ZxingPassOptions options)
+Result<QList<DecodeResult>> readZxing(const LuminanceImage& image, DecodeTarget target)
 {
     QList<DecodeResult> found;
-    const ZXing::BarcodeFormats formats = passFormats(options.pass, target);
-    if (formats.empty() || image.pixels.empty())
+    if (image.pixels.empty())
         return found;
-
-    const LuminanceImage negative = options.inverted ? image.inverted() : LuminanceImage{};
-    const LuminanceImage& source = options.inverted ? negative : image;
-    const ZXing::ImageView view(source.pixels.data(), source.width, source.height, ZXing::ImageFormat::Lum);
+    const ZXing::ImageView view(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum);
     try {
-        for (const ZXing::Result& result : ZXing::ReadBarcodes(view, readerOptions(formats, options.singleSymbol || options.pass == ZxingPass::DataBar))) {
-            if (!result.isValid())
+        for (const ZXing::Barcode& barcode : ZXing::ReadBarcodes(view, readerOptions(target))) {
+            if (!barcode.isValid())
                 continue;
-            const QString text = resultText(result);
+            const QString text = resultText(barcode);
             if (text.isEmpty())
                 continue;
-            found.append({text, symbolTypeName(QString::fromLatin1(ZXing::ToString(result.format())),
-                                               QString::fromStdString(result.symbologyIdentifier()))});
+            const QString format = QString::fromUtf8(ZXing::Name(barcode.format()));
+            found.append({text, symbolTypeName(format, QString::fromStdString(barcode.symbologyIdentifier()))});
         }
     } catch (const std::exception& error) {
         return fail(u"条码识别出错："_s + QString::fromLocal8Bit(error.what()));
@@ -115,20 +98,12 @@ Result<QList<DecodeResult>> decodeWithZxing(const QByteArray& bytes, DecodeTarge
     const Result<QImage> rgb = loadDecodeImage(bytes);
     if (!rgb)
         return fail(rgb.error());
-    const LuminanceImage image = LuminanceImage::fromRgb(*rgb);
-
-    QList<DecodeResult> found;
-    for (bool inverted : {false, true}) {
-        for (ZxingPass pass : {ZxingPass::Main, ZxingPass::DataBar}) {
-            Result<QList<DecodeResult>> read = readZxingPass(image, target, {pass, inverted, false});
-            if (!read)
-                return fail(read.error());
-            found += *read;
-        }
-        if (!found.isEmpty())
-            return found;
-    }
-    return fail(notFoundText(target));
+    Result<QList<DecodeResult>> read = readZxing(LuminanceImage::fromRgb(*rgb), target);
+    if (!read)
+        return fail(read.error());
+    if (read->isEmpty())
+        return fail(notFoundText(target));
+    return read;
 }
 
 } // namespace mazhou::decode

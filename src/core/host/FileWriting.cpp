@@ -2,60 +2,152 @@
 
 #include "host/FsPath.h"
 
+#ifdef Q_OS_WIN
 #include <QFileInfo>
 #include <QSaveFile>
-
-#ifndef Q_OS_WIN
-#include <cerrno>
-#include <cstdlib>
-#include <unistd.h>
-
+#else
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
+
+using namespace Qt::StringLiterals;
 
 namespace mazhou::host {
 
-#ifndef Q_OS_WIN
 namespace {
 
-/// As QSaveFile, for a path whose bytes are not UTF-8 (QSaveFile takes only text): a new file
-/// beside the target, written whole, then renamed over it.
-Status writeThroughBytes(const std::filesystem::path& target, const QByteArray& bytes)
+QString notRegularFileText()
 {
-    const auto systemError = [] { return fail(systemText(std::error_code(errno, std::generic_category()))); };
+    return u"目标不是普通文件，未写入"_s;
+}
+
+#ifndef Q_OS_WIN
+
+std::unexpected<QString> systemFailure(int error)
+{
+    return fail(systemText(std::error_code(error, std::generic_category())));
+}
+
+/// A temporary file of this process beside the target; its name is hidden and never a final name.
+struct TemporaryFile {
+    int fd = -1;
+    std::string path;
+};
+
+Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target)
+{
     static std::atomic<unsigned> serial{0};
-    // Created with 0666 less the umask, as any new file of this program.
-    const std::string temporary = target.native() + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return systemError();
+    const std::filesystem::path folder = target.parent_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = ".mazhou-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".part";
+        const std::string path = (folder / name).native();
+        // Created with 0666 less the umask, as any new file of this program.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return TemporaryFile{fd, path};
+        if (errno != EEXIST)
+            return systemFailure(errno);
+    }
+    return systemFailure(EEXIST);
+}
+
+/// Writes all of `bytes` to `fd`; a short write that makes no progress is the disk filling up.
+Status writeAll(int fd, const QByteArray& bytes)
+{
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            const auto failure = systemError();
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return failure;
-        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return systemFailure(errno);
+        if (written == 0)
+            return systemFailure(ENOSPC);
         done += written;
-    }
-    if (::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        const auto failure = systemError();
-        ::unlink(temporary.c_str());
-        return failure;
     }
     return {};
 }
 
-} // namespace
+/// Flushes a folder's entries (a rename into it) to the device. File systems that cannot
+/// flush a folder say EINVAL; that is no failure of the write.
+Status syncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return systemFailure(errno);
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0 && error != EINVAL && error != EROFS)
+        return systemFailure(error);
+    return {};
+}
+
+Status writeReplacingPosix(const std::filesystem::path& target, const QByteArray& bytes, Durability durability)
+{
+    // 1. What stands at the target: nothing, a regular file (its mode is kept) or a link
+    //    (replaced itself by the rename below); anything else stays untouched.
+    struct stat existing {};
+    bool replacingFile = false;
+    if (::lstat(target.c_str(), &existing) == 0) {
+        if (S_ISREG(existing.st_mode))
+            replacingFile = true;
+        else if (!S_ISLNK(existing.st_mode))
+            return fail(notRegularFileText());
+    } else if (errno != ENOENT) {
+        return systemFailure(errno);
+    }
+
+    // 2. Write the bytes whole into a temporary file, checking every step.
+    Result<TemporaryFile> temporary = createTemporaryBeside(target);
+    if (!temporary)
+        return fail(temporary.error());
+    const auto abandon = [&](Status failure) {
+        if (temporary->fd >= 0)
+            ::close(temporary->fd);
+        ::unlink(temporary->path.c_str());
+        return failure;
+    };
+    if (replacingFile)
+        (void)::fchmod(temporary->fd, existing.st_mode & 07777); // as the replaced file; best effort
+    if (Status written = writeAll(temporary->fd, bytes); !written)
+        return abandon(written);
+    if (durability == Durability::Synced && ::fsync(temporary->fd) != 0)
+        return abandon(systemFailure(errno));
+    const int closed = ::close(temporary->fd);
+    temporary->fd = -1;
+    if (closed != 0)
+        return abandon(systemFailure(errno));
+
+    // 3. Only a complete file takes the final name.
+    if (::rename(temporary->path.c_str(), target.c_str()) != 0)
+        return abandon(systemFailure(errno));
+    if (durability == Durability::Synced)
+        return syncFolder(target.parent_path());
+    return {};
+}
+
 #endif
+
+} // namespace
+
+Status checkPathText(const QString& path)
+{
+    if (path.isEmpty())
+        return fail(u"路径为空"_s);
+    if (path.contains(QChar(u'\0')))
+        return fail(u"路径无效：含有空字符"_s);
+    return {};
+}
 
 Status createDirectories(const QString& directory)
 {
+    if (Status valid = checkPathText(directory); !valid)
+        return valid;
     std::error_code error;
     std::filesystem::create_directories(toFsPath(directory), error);
     if (error)
@@ -63,31 +155,56 @@ Status createDirectories(const QString& directory)
     return {};
 }
 
-Status writeFileReplacing(const QString& path, const QByteArray& bytes)
+Status writeFileReplacing(const QString& path, const QByteArray& bytes, Durability durability)
 {
-    // QSaveFile writes through a link to its target; the file must land here instead.
-    const std::filesystem::path fsPath = toFsPath(path);
-    std::error_code error;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(fsPath, error))) {
-        std::filesystem::remove(fsPath, error);
+    if (Status valid = checkPathText(path); !valid)
+        return valid;
+#ifndef Q_OS_WIN
+    return writeReplacingPosix(toFsPath(path), bytes, durability);
+#else
+    const QFileInfo existing(path);
+    if (existing.isSymLink()) {
+        std::error_code error;
+        std::filesystem::remove(toFsPath(path), error);
         if (error)
             return fail(systemText(error));
+    } else if (existing.exists() && !existing.isFile()) {
+        return fail(notRegularFileText());
     }
-
-#ifndef Q_OS_WIN
-    if (hasUndecodableBytes(path))
-        return writeThroughBytes(fsPath, bytes);
-#endif
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString message = file.errorString();
         file.cancelWriting();
         return fail(message);
     }
+    Q_UNUSED(durability);
     if (!file.commit())
         return fail(file.errorString());
+    return {};
+#endif
+}
+
+Status syncFileSystemOf(const QString& directory)
+{
+    if (Status valid = checkPathText(directory); !valid)
+        return valid;
+#ifndef Q_OS_WIN
+    const int fd = ::open(toFsPath(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return systemFailure(errno);
+#ifdef __linux__
+    const int synced = ::syncfs(fd);
+#else
+    ::sync();
+    const int synced = 0;
+#endif
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0)
+        return systemFailure(error);
+#endif
     return {};
 }
 

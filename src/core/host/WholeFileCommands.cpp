@@ -1,9 +1,9 @@
 #include "host/WholeFileCommands.h"
 
+#include "host/FileReading.h"
 #include "host/FileWriting.h"
 #include "host/FsPath.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -12,13 +12,10 @@ namespace mazhou::host {
 
 Result<QString> readConfigFile(const QString& path)
 {
-    QFile file;
-    QString errorText;
-    if (!openForReading(file, path, errorText))
-        return fail(errorText);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+    const Result<QByteArray> read = readRegularFile(path, kMaxConfigFileBytes);
+    if (!read)
+        return fail(read.error());
+    const QByteArray& bytes = *read;
 
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(bytes);
@@ -29,6 +26,8 @@ Result<QString> readConfigFile(const QString& path)
 
 Status writeBinaryFile(const QString& path, const QByteArray& bytes)
 {
+    if (Status valid = checkPathText(path); !valid)
+        return valid;
     const std::filesystem::path parent = toFsPath(path).parent_path();
     if (!parent.empty()) {
         if (auto created = createDirectories(fromFsPath(parent)); !created)

@@ -7,12 +7,13 @@
 
 namespace mazhou::host {
 
-/// read_config_file: the whole file as UTF-8 text. Fails with the system's error text,
-/// or "stream did not contain valid UTF-8".
+/// read_config_file: the whole file as UTF-8 text. Reads only a regular file of at most
+/// kMaxConfigFileBytes (see readRegularFile for those messages). Fails with the system's error
+/// text, or "stream did not contain valid UTF-8".
 Result<QString> readConfigFile(const QString& path);
 
 /// write_config_file: creates the directory part with its parents, then writes `content`
-/// as UTF-8, replacing an existing file completely. Fails with the system's error text.
+/// as UTF-8, replacing an existing file completely through writeFileReplacing (its messages).
 Status writeConfigFile(const QString& path, const QString& content);
 
 /// write_binary_file: as writeConfigFile, with bytes.

@@ -76,8 +76,8 @@ bool isDamagedDatabase(const QString& path)
 
 } // namespace
 
-KeyValueStore::KeyValueStore(QString connectionName, QString databasePath)
-    : m_connectionName(std::move(connectionName)), m_databasePath(std::move(databasePath))
+KeyValueStore::KeyValueStore(QString connectionName, QString databasePath, bool hasTable)
+    : m_connectionName(std::move(connectionName)), m_databasePath(std::move(databasePath)), m_hasTable(hasTable)
 {
 }
 
@@ -107,6 +107,7 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::open(const QString& databa
 
     const QString name = uniqueConnectionName();
     QString failure;
+    bool hasTable = true;
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
         database.setDatabaseName(databasePath);
@@ -118,21 +119,26 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::open(const QString& databa
             failure = describe(database.lastError());
         } else {
             // The first statement that touches the file tells a damaged or foreign file apart.
+            // A file with no table yet (an empty file, a store whose first write never happened)
+            // reads as an empty store.
             QSqlQuery query(database);
             const bool ready = access == Access::ReadOnly
-                ? query.exec(u"SELECT count(*) FROM kv"_s)
+                ? query.exec(u"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'"_s)
+                    && query.next()
                 : query.exec(u"PRAGMA journal_mode=WAL"_s) && query.exec(u"PRAGMA synchronous=NORMAL"_s)
                     && query.exec(u"PRAGMA mmap_size=268435456"_s)
                     && query.exec(u"CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT)"_s);
             if (!ready)
                 failure = describe(query.lastError());
+            else if (access == Access::ReadOnly)
+                hasTable = query.value(0).toInt() > 0;
         }
     }
     if (!failure.isEmpty()) {
         dropConnection(name);
         return fail(openFailed + failure);
     }
-    return std::unique_ptr<KeyValueStore>(new KeyValueStore(name, databasePath));
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(name, databasePath, hasTable));
 }
 
 Result<KeyValueStore::Opened> KeyValueStore::openSettingDamagedAside(const QString& databasePath)
@@ -162,6 +168,8 @@ Result<KeyValueStore::Opened> KeyValueStore::openSettingDamagedAside(const QStri
 
 Result<std::optional<QVariant>> KeyValueStore::readValue(const QString& statement, const QString& key) const
 {
+    if (!m_hasTable)
+        return std::optional<QVariant>();
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     query.prepare(statement);
     query.addBindValue(key);

@@ -28,8 +28,9 @@ public:
     enum class Access { ReadWrite, ReadOnly };
 
     /// Opens the database at `databasePath`; ReadWrite creates the file, its
-    /// folder and the table when missing. Fails with "数据存储无法打开：…" when the
-    /// file cannot be opened or is not a database (ReadOnly: also when missing).
+    /// folder and the table when missing; ReadOnly reads a database without the
+    /// table (an empty file) as an empty store. Fails with "数据存储无法打开：…" when
+    /// the file cannot be opened or is not a database (ReadOnly: also when missing).
     static Result<std::unique_ptr<KeyValueStore>> open(const QString& databasePath, Access access = Access::ReadWrite);
 
     /// What `openSettingDamagedAside` found.
@@ -74,12 +75,13 @@ public:
     QString databasePath() const { return m_databasePath; }
 
 private:
-    KeyValueStore(QString connectionName, QString databasePath);
+    KeyValueStore(QString connectionName, QString databasePath, bool hasTable);
     Status runInTransaction(const QString& statement, const QVariantList& values);
     Result<std::optional<QVariant>> readValue(const QString& statement, const QString& key) const;
 
     QString m_connectionName;
     QString m_databasePath;
+    bool m_hasTable = true; // false: a read-only database whose table was never created
 };
 
 } // namespace mazhou::store

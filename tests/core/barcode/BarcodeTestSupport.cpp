@@ -20,12 +20,17 @@ std::optional<std::string> readWithZxing(const QImage& image, bool pure)
 
     const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
                                 int(gray.bytesPerLine()));
-    ZXing::DecodeHints hints;
+    ZXing::ReaderOptions hints;
+    hints.setTextMode(ZXing::TextMode::Plain);  // the text as encoded, as the program reads it
     hints.setTryHarder(true).setTryRotate(true).setIsPure(pure).setMaxNumberOfSymbols(1);
-    hints.setReturnCodabarStartEnd(true).setCharacterSet("UTF-8");
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    hints.setCharacterSet("UTF-8");
+    const ZXing::Barcode result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
         return std::nullopt;
+    // ZXing 3 gives UPC-E's content as its 13-digit EAN-13 form (ISO/IEC 15420); the printed
+    // 8 digits are kept beside it.
+    if (result.format() == ZXing::BarcodeFormat::UPCE)
+        return result.extra("UPCE");
     return result.text();
 }
 

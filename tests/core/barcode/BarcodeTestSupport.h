@@ -10,7 +10,7 @@
 
 namespace mazhou::test {
 
-/// The image flattened onto white and read by ZXing-C++ 1.4 (one symbol, try
+/// The image flattened onto white and read by ZXing-C++ (one symbol, try
 /// harder and rotations). Empty when nothing is read.
 std::optional<std::string> readWithZxing(const QImage& image, bool pure = false);
 

@@ -207,7 +207,7 @@ TEST(BatchRun, ReportsTheHostsCountAndWritesRealFiles)
         ASSERT_FALSE(image.isNull());
         image = image.convertToFormat(QImage::Format_Grayscale8);
         const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum, int(image.bytesPerLine()));
-        const ZXing::Result result = ZXing::ReadBarcode(view);
+        const ZXing::Barcode result = ZXing::ReadBarcode(view, ZXing::ReaderOptions().setTextMode(ZXing::TextMode::Plain));
         ASSERT_TRUE(result.isValid()) << expectedFiles[i].toStdString();
         EXPECT_EQ(QString::fromStdString(result.text()), rows[i].content);
     }

@@ -5,7 +5,13 @@
 #include "decode/Decoding.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QThread>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -37,9 +43,15 @@ RawDecodeResult failedRow(const ImageFileItem& from, const QString& error)
 }
 
 // Appends the marker that makes the test helper abort at `stage` (see TestMain.cpp).
-QByteArray abortingAt(QByteArray bytes, DecodeStage stage, const char* when)
+QByteArray abortingAt(QByteArray bytes, DecodeStage stage)
 {
-    return bytes + "MAZHOU-TEST-ABORT " + QByteArray::number(int(stage)) + ' ' + when;
+    return bytes + "MAZHOU-TEST-ABORT " + QByteArray::number(int(stage));
+}
+
+// Appends the marker that makes the test helper run `stage` alone, the others finding nothing.
+QByteArray onlyStage(QByteArray bytes, DecodeStage stage)
+{
+    return bytes + "MAZHOU-TEST-ONLY " + QByteArray::number(int(stage));
 }
 
 TEST(DecodeFiles, ThirteenImagesInOrderWithPartialResultsAfter1_7And13)
@@ -103,7 +115,7 @@ TEST(DecodeFiles, BadInputsGiveOneRowEachAndTheRunGoesOn)
     }
 }
 
-TEST(DecodeFiles, ThePhotoThatAbortsZxingCostsOnlyItself)
+TEST(DecodeFiles, ThePhotoThatAbortedTheOldReaderIsRead)
 {
     const QString photo = sharedPath(u"fixtures/decoder-abort/databar-expanded-photo.png"_s);
     if (!QFile::exists(photo))
@@ -112,20 +124,16 @@ TEST(DecodeFiles, ThePhotoThatAbortsZxingCostsOnlyItself)
     const ImageFileItem next = item(u"qr-hello.png"_s);
 
     for (DecodeTarget target : {DecodeTarget::All, DecodeTarget::Barcode}) {
-        const auto rows = decodeFiles({abortPhoto, next, abortPhoto, next}, target);
+        const auto rows = decodeFiles({abortPhoto, next, abortPhoto}, target);
         ASSERT_TRUE(rows);
-        ASSERT_GE(rows->size(), 4);
-        // Its DataBar row if the reader survives, else an error row saying what happened.
-        const RawDecodeResult& first = rows->at(0);
-        if (first.error)
-            EXPECT_EQ(*first.error, decoderCrashedText());
-        else
-            EXPECT_TRUE(first.content == u"(10)12A" || first.content == u"1012A") << first.content.toStdString();
+        ASSERT_EQ(rows->size(), 3);
+        // GS1 element string (10)12A in its plain form.
+        EXPECT_EQ(rows->at(0), found(abortPhoto, u"databarexpanded"_s, u"1012A"_s));
         if (target == DecodeTarget::All)
             EXPECT_EQ(rows->at(1), found(next, u"qrcode"_s, u"https://example.com/hello"_s));
         else
             EXPECT_EQ(rows->at(1), failedRow(next, u"未识别到条码"_s));
-        EXPECT_EQ(rows->at(2).path, photo);
+        EXPECT_EQ(rows->at(2), rows->at(0));
     }
 }
 
@@ -134,28 +142,102 @@ TEST(DecodeFiles, AHelperThatAbortsKeepsWhatTheOtherStagesFound)
     const QByteArray both = readFileBytes(fixturePath(u"decode/qr-and-ean13.png"_s));
     const QByteArray nothing = readFileBytes(fixturePath(u"decode/nothing.png"_s));
     const QList<ImageFileItem> items = {
-        // 0: the DataBar pass aborts every time: the main pass's EAN-13 still counts
-        item(u"qr-and-ean13.png"_s, abortingAt(both, DecodeStage::ZxingDataBar, "always")),
-        // 1: the main pass aborts wanting every symbol, and reads the EAN-13 wanting one
-        item(u"qr-and-ean13.png"_s, abortingAt(both, DecodeStage::ZxingMain, "multi")),
-        // 2: aborts every time, nothing else finds anything: our text, not "未识别到条码"
-        item(u"nothing.png"_s, abortingAt(nothing, DecodeStage::ZxingMain, "always")),
+        // 0: ZXing aborts every time: the detector's QR code still counts
+        item(u"qr-and-ean13.png"_s, abortingAt(both, DecodeStage::Zxing)),
+        // 1: the detector aborts: ZXing's two symbols count
+        item(u"qr-and-ean13.png"_s, abortingAt(both, DecodeStage::WeChat)),
+        // 2: aborts, nothing else finds anything: our text, not "未识别到二维码或条码"
+        item(u"nothing.png"_s, abortingAt(nothing, DecodeStage::Zxing)),
         // 3: a plain image after all that
         item(u"qr-and-ean13.png"_s),
     };
-    const auto rows = decodeFiles(items, DecodeTarget::Barcode);
+    const auto rows = decodeFiles(items, DecodeTarget::All);
     ASSERT_TRUE(rows);
-    EXPECT_EQ(*rows, (QList<RawDecodeResult>{found(items[0], u"ean13"_s, u"5901234123457"_s),
+    EXPECT_EQ(*rows, (QList<RawDecodeResult>{found(items[0], u"qrcode"_s, u"QR+EAN 2026"_s),
                                              found(items[1], u"ean13"_s, u"5901234123457"_s),
+                                             found(items[1], u"qrcode"_s, u"QR+EAN 2026"_s),
                                              failedRow(items[2], decoderCrashedText()),
-                                             found(items[3], u"ean13"_s, u"5901234123457"_s)}));
-
-    // With QR codes sought too, the detector runs before the DataBar pass: both symbols stay.
-    const auto all = decodeFiles({items[0]}, DecodeTarget::All);
-    ASSERT_TRUE(all);
-    EXPECT_EQ(all->size(), 2);
-    EXPECT_TRUE(all->contains(found(items[0], u"qrcode"_s, u"QR+EAN 2026"_s)));
+                                             found(items[3], u"ean13"_s, u"5901234123457"_s),
+                                             found(items[3], u"qrcode"_s, u"QR+EAN 2026"_s)}));
 }
+
+TEST(DecodeFiles, ZbarReadsOnlyWhereTheOtherEnginesFoundNothing)
+{
+    const QByteArray both = readFileBytes(fixturePath(u"decode/qr-and-ean13.png"_s));
+    // Only zbar reads the image: its symbols, named as ZXing names them, one row each.
+    const ImageFileItem zbarOnly = item(u"qr-and-ean13.png"_s, onlyStage(both, DecodeStage::Zbar));
+    const auto barcode = decodeFiles({zbarOnly}, DecodeTarget::Barcode);
+    ASSERT_TRUE(barcode);
+    EXPECT_EQ(*barcode, (QList<RawDecodeResult>{found(zbarOnly, u"ean13"_s, u"5901234123457"_s)}));
+    const auto qr = decodeFiles({zbarOnly}, DecodeTarget::QrCode);
+    ASSERT_TRUE(qr);
+    EXPECT_EQ(*qr, (QList<RawDecodeResult>{found(zbarOnly, u"qrcode"_s, u"QR+EAN 2026"_s)}));
+    // ZXing read the EAN-13: zbar is not asked, so no second row.
+    const ImageFileItem zxingOnly = item(u"qr-and-ean13.png"_s, onlyStage(both, DecodeStage::Zxing));
+    const auto rows = decodeFiles({zxingOnly}, DecodeTarget::Barcode);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(*rows, (QList<RawDecodeResult>{found(zxingOnly, u"ean13"_s, u"5901234123457"_s)}));
+}
+
+#ifdef Q_OS_LINUX
+// The processes whose parent is `pid` (from /proc), or none.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    for (const QString& entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 candidate = entry.toLongLong(&number);
+        QFile stat(u"/proc/%1/stat"_s.arg(entry));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid …: the name may hold spaces, so read after its last ')'.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == pid)
+            children.append(candidate);
+    }
+    return children;
+}
+
+bool processEnded(qint64 pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+}
+
+TEST(DecodeFiles, HelpersEndWhenTheProgramDiesEvenInTheMiddleOfAnImage)
+{
+    // A program decoding an image its helper hangs on (see TestMain.cpp) is killed.
+    QTemporaryDir dir;
+    const QString image = dir.filePath(u"hang.png"_s);
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(readFileBytes(fixturePath(u"decode/qr-hello.png"_s)) + "MAZHOU-TEST-HANG 0");
+    file.close();
+
+    QProcess program;
+    program.start(QCoreApplication::applicationFilePath(), {u"--mazhou-test-decode-files"_s, image});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto cleanUp = qScopeGuard([&] { program.kill(); program.waitForFinished(); });
+    QList<qint64> helpers;
+    for (int i = 0; i < 200 && helpers.isEmpty(); ++i) {
+        QThread::msleep(50);
+        helpers = childrenOf(program.processId());
+    }
+    ASSERT_FALSE(helpers.isEmpty());
+    QThread::msleep(1000);  // the helper has the image and hangs on it
+    program.kill();
+    program.waitForFinished();
+    for (qint64 helper : helpers) {
+        bool ended = processEnded(helper);
+        for (int i = 0; i < 40 && !ended; ++i) {
+            QThread::msleep(50);
+            ended = processEnded(helper);
+        }
+        EXPECT_TRUE(ended) << "helper " << helper << " outlived its program";
+    }
+}
+#endif
 
 TEST(DecodeFiles, FailsBeforeAnyImageWhenNoHelperCanStart)
 {

@@ -111,22 +111,67 @@ TEST(QrText, GuessesTheCharacterSetOfRawBytes)
 {
     EXPECT_EQ(qrTextFromBytes("hello"), u"hello"_s);
     EXPECT_EQ(qrTextFromBytes(u"中文内容"_s.toUtf8()), u"中文内容"_s);
-    EXPECT_EQ(qrTextFromBytes(encoded("GB18030", u"中文内容"_s)), u"中文内容"_s);
     EXPECT_EQ(qrTextFromBytes(encoded("GB18030", u"生僻字𠀀"_s)), u"生僻字𠀀"_s);  // four-byte sequence
-    // An odd run of half-width katakana breaks GB18030's rules: Shift_JIS.
-    EXPECT_EQ(qrTextFromBytes(encoded("Shift_JIS", u"ﾃｽﾄ"_s)), u"ﾃｽﾄ"_s);
-    // Bytes no multi-byte set accepts: ISO-8859-1.
+    EXPECT_EQ(qrTextFromBytes(encoded("Shift_JIS", u"ﾃｽﾄ"_s)), u"ﾃｽﾄ"_s);  // an odd run of half-width katakana
     EXPECT_EQ(qrTextFromBytes(QByteArray("caf\xe9", 4)), u"café"_s);
     EXPECT_EQ(qrTextFromBytes({}), QString());
 }
 
+// Most Shift_JIS Japanese is also valid GBK, and most GBK Chinese also valid Shift_JIS: the
+// reading that looks like ordinary text must win, for every text of each kind.
+TEST(QrText, ChoosesThePlausibleReadingAmongGb18030ShiftJisAndLatin1)
+{
+    struct Case { const char* charset; QString text; };
+    const Case cases[] = {
+        // Chinese addresses and sentences (GBK, as many Chinese generators write them)
+        {"GB18030", u"北京市朝阳区建国路88号"_s},
+        {"GB18030", u"上海市浦东新区世纪大道100号环球金融中心"_s},
+        {"GB18030", u"广东省深圳市南山区科技园南区"_s},
+        {"GB18030", u"浙江省杭州市西湖区文三路478号华星时代广场A座"_s},
+        {"GB18030", u"四川省成都市武侯区人民南路四段"_s},
+        {"GB18030", u"收货人：张伟，电话：13800138000"_s},
+        {"GB18030", u"中文内容"_s},
+        {"GB18030", u"欢迎光临本店，扫码关注公众号领取优惠券。"_s},
+        {"GB18030", u"产品批号：20261215-03 生产日期：2026年12月15日"_s},
+        {"GB18030", u"江苏省南京市鼓楼区中山北路"_s},
+        {"GB18030", u"湖北省武汉市洪山区珞喻路1037号"_s},
+        {"GB18030", u"价格¥128元"_s},
+        // Japanese with kana and kanji
+        {"Shift_JIS", u"こんにちは世界"_s},
+        {"Shift_JIS", u"東京都渋谷区道玄坂1丁目"_s},
+        {"Shift_JIS", u"大阪府大阪市北区梅田３丁目"_s},
+        {"Shift_JIS", u"ありがとうございます"_s},
+        {"Shift_JIS", u"カタカナのテキスト"_s},
+        {"Shift_JIS", u"日本語の文章です。"_s},
+        {"Shift_JIS", u"株式会社サンプル　営業部"_s},
+        {"Shift_JIS", u"お問い合わせはこちら"_s},
+        // Western texts in Latin-1
+        {"ISO-8859-1", u"café"_s},
+        {"ISO-8859-1", u"Müller GmbH, Straße 12"_s},
+        {"ISO-8859-1", u"Crème brûlée à la française"_s},
+        {"ISO-8859-1", u"Señor Núñez, Año 2026"_s},
+        {"ISO-8859-1", u"Ærøskøbing, Danmark"_s},
+        {"ISO-8859-1", u"São Paulo, não"_s},
+        {"ISO-8859-1", u"Größe: 10 × 20 cm"_s},
+        {"ISO-8859-1", u"Prix spécial: 5,00 EUR"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QByteArray bytes = encoded(c.charset, c.text);
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_EQ(qrTextFromBytes(bytes), c.text);
+    }
+}
+
 TEST(QrText, PrefersTheTextTheOtherEngineRead)
 {
-    // Shift_JIS kanji bytes also follow GB18030's rules; ZXing's reading settles it.
+    // Bytes that read as two plausible texts: the other engine's reading settles it.
     const QByteArray bytes = encoded("Shift_JIS", u"こんにちは世界"_s);
-    EXPECT_NE(qrTextFromBytes(bytes), u"こんにちは世界"_s);
     EXPECT_EQ(qrTextFromBytes(bytes, {u"other"_s, u"こんにちは世界"_s}), u"こんにちは世界"_s);
-    EXPECT_EQ(qrTextFromBytes(encoded("GB18030", u"中文"_s), {u"other"_s}), u"中文"_s);
+    const QByteArray gbk = encoded("GB18030", u"中文"_s);
+    const QString asShiftJis = QStringDecoder("Shift_JIS").decode(gbk);
+    EXPECT_EQ(qrTextFromBytes(gbk, {asShiftJis}), asShiftJis);
+    EXPECT_EQ(qrTextFromBytes(gbk, {u"other"_s}), u"中文"_s);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-// The two engines on real images (fixtures made by qrencode, zint and ImageMagick:
+// The engines on real images (fixtures made by qrencode, zint and ImageMagick:
 // tests/fixtures/decode/make_fixtures.sh), alone and combined by decodeImage.
 #include "decode/DecodeRules.h"
 #include "decode/Decoding.h"
 #include "decode/WeChatEngine.h"
+#include "decode/ZbarEngine.h"
 #include "decode/ZxingEngine.h"
 #include "support/TestSupport.h"
 
@@ -45,7 +46,7 @@ TEST(Engines, QrCodeAndEan13InZxingsOrderAndPerTarget)
     const QImage grey = QImage::fromData(bytes).convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
     QStringList zxingOrder;
-    for (const ZXing::Result& r : ZXing::ReadBarcodes(view, ZXing::DecodeHints().setTryHarder(true)))
+    for (const ZXing::Barcode& r : ZXing::ReadBarcodes(view, ZXing::ReaderOptions().setTryHarder(true)))
         zxingOrder.append(QString::fromStdString(r.text()));
     ASSERT_EQ(zxingOrder.size(), 2);
 
@@ -85,10 +86,35 @@ TEST(Engines, TwoQrCodesComeFromZxingAndTheDetectorsTextIsDropped)
 
 TEST(Engines, NonUtf8QrCodesGiveOneRowOfTheRightText)
 {
-    // GBK bytes without an ECI: ZXing 1.4 alone gives an empty text, the detector raw bytes.
+    // GBK and Shift_JIS bytes without an ECI: every engine's bytes are read the same way.
+    EXPECT_EQ(decodeWithZxing(fixture(u"qr-gbk.png"_s), DecodeTarget::All), qr(u"中文内容"_s));
     EXPECT_EQ(decodeWithWeChat(fixture(u"qr-gbk.png"_s))->content, u"中文内容"_s);
     EXPECT_EQ(decodeImage(fixture(u"qr-gbk.png"_s), DecodeTarget::All), qr(u"中文内容"_s));
     EXPECT_EQ(decodeImage(fixture(u"qr-sjis.png"_s), DecodeTarget::All), qr(u"こんにちは世界"_s));
+}
+
+TEST(Engines, StructuredDataMatrixKeepsItsSeparatorsAsControlCharacters)
+{
+    const QString expected = u"[)>\x1e" "06\x1d" "17V12345\x1dP987-654\x1e\x04"_s;
+    EXPECT_EQ(decodeImage(fixture(u"datamatrix-gs-rs.png"_s), DecodeTarget::All),
+              (QList<DecodeResult>{{expected, u"datamatrix"_s}}));
+}
+
+TEST(Engines, ZbarReadsWithZxingsNamesAndTheSameCharacterSetChoice)
+{
+    const auto luminance = [](const QString& name) {
+        return LuminanceImage::fromRgb(*loadDecodeImage(fixture(name)));
+    };
+    const LuminanceImage both = luminance(u"qr-and-ean13.png"_s);
+    const QList<DecodeResult> all = readZbar(both, DecodeTarget::All);
+    EXPECT_EQ(all.size(), 2);
+    EXPECT_TRUE(all.contains(DecodeResult{u"QR+EAN 2026"_s, u"qrcode"_s}));
+    EXPECT_TRUE(all.contains(DecodeResult{u"5901234123457"_s, u"ean13"_s}));
+    EXPECT_EQ(readZbar(both, DecodeTarget::Barcode), (QList<DecodeResult>{{u"5901234123457"_s, u"ean13"_s}}));
+    EXPECT_EQ(readZbar(both, DecodeTarget::QrCode), qr(u"QR+EAN 2026"_s));
+    EXPECT_EQ(readZbar(luminance(u"qr-gbk.png"_s), DecodeTarget::All), qr(u"中文内容"_s));
+    EXPECT_EQ(readZbar(luminance(u"qr-sjis.png"_s), DecodeTarget::All), qr(u"こんにちは世界"_s));
+    EXPECT_TRUE(readZbar(luminance(u"nothing.png"_s), DecodeTarget::All).isEmpty());
 }
 
 TEST(Engines, AQrCodeOnlyTheNeuralDetectorReads)

@@ -64,12 +64,13 @@ std::optional<std::string> readOnce(const QImage& image)
     painter.drawImage(0, 0, image);
     painter.end();
     const QImage grey = onWhite.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::DecodeHints hints;
+    ZXing::ReaderOptions hints;
+    hints.setTextMode(ZXing::TextMode::Plain);  // the text as encoded, as the program reads it
     hints.setFormats(ZXing::BarcodeFormat::QRCode);
     hints.setTryHarder(true);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 static_cast<int>(grey.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    const ZXing::Barcode result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
         return std::nullopt;
     return result.text();
@@ -96,9 +97,11 @@ std::optional<std::string> decodeQr(const QByteArray& png)
 
 bool zxingCannotLocate(const QString& eyeStyle, int version)
 {
-    if (eyeStyle == u"star"_qs || eyeStyle == u"pixel"_qs || eyeStyle == u"arch"_qs)
+    // ZXing 3 no longer takes a ring of round modules for a finder at any size (the program's
+    // own decoder reads these through its QR detector).
+    if (eyeStyle == u"star"_qs || eyeStyle == u"pixel"_qs || eyeStyle == u"arch"_qs || eyeStyle == u"round-ring"_qs)
         return true;
-    return version >= 20 && (eyeStyle == u"circle"_qs || eyeStyle == u"round-ring"_qs);
+    return version >= 20 && eyeStyle == u"circle"_qs;
 }
 
 void repaintStandardFinders(QImage& image, const config::GeneratorConfig& config, const QString& content)

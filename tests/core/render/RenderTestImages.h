@@ -16,7 +16,7 @@ QString logoDataUrl(int width = 160, int height = 160);
 /// A data URL of a made-up photo: a gradient with stripes, as JPEG (or PNG).
 QString backgroundDataUrl(int width, int height, const char* format = "JPEG");
 
-/// The text ZXing 1.4 reads from `png` as a QR Code (on white, as grey levels), if any.
+/// The text ZXing reads from `png` as a QR Code (on white, as grey levels), if any.
 std::optional<std::string> decodeQr(const QByteArray& png);
 std::optional<std::string> decodeQr(const QImage& image);
 
@@ -26,9 +26,9 @@ std::optional<std::string> decodeQr(const QImage& image);
 /// (on its background picture too), so that the rest of the symbol can be read back.
 void repaintStandardFinders(QImage& image, const config::GeneratorConfig& config, const QString& content);
 
-/// True where ZXing 1.4 cannot locate the finders: the star, pixel and arch eyes
-/// always, and the round eyes (circle, round-ring) in large versions (20 and up),
-/// where their estimated centres drift too far for its sampling grid.
+/// True where ZXing alone cannot locate the finders: the star, pixel, arch and round-ring
+/// eyes always, and the circle eye in large versions (20 and up), where its estimated
+/// centres drift too far for the sampling grid.
 bool zxingCannotLocate(const QString& eyeStyle, int version);
 
 } // namespace mazhou::test

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -250,4 +251,23 @@ TEST(KeyValueStorePath, TheSameFolderForTheDesktopProgramAndTheCommandLine)
 
     EXPECT_EQ(desktop, commandLine);
     EXPECT_TRUE(desktop.endsWith(QStringLiteral("/com.local.mazhou-desk/mazhou.sqlite"))) << desktop.toStdString();
+}
+
+TEST(KeyValueStore, ReadOnlyStoreWithoutItsTableReadsEmpty)
+{
+    // A file left empty (the first write never happened, say on a full disk) is an empty
+    // store to a reader, not an error, and reading it changes nothing.
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(u"empty.sqlite"_s);
+    test::writeFileBytes(empty, QByteArray());
+    auto reader = openStore(empty, KeyValueStore::Access::ReadOnly);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->read(generationRecordsStoreKey).value(), std::nullopt);
+    EXPECT_EQ(reader->readUtf8(configStoreKey).value(), std::nullopt);
+    reader.reset();
+    EXPECT_EQ(QFileInfo(empty).size(), 0);
+
+    const QString foreign = dir.filePath(u"foreign.sqlite"_s);
+    test::writeFileBytes(foreign, QByteArray(4096, 'z'));
+    EXPECT_FALSE(KeyValueStore::open(foreign, KeyValueStore::Access::ReadOnly).has_value());
 }
