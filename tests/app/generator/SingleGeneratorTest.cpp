@@ -176,6 +176,8 @@ TEST(SingleGenerator, TheFormatChoiceDownloadsSvgAndPdf)
     box->setCurrentIndex(box->findData(u"svg"_s));
     Q_EMIT box->activated(box->currentIndex());
     EXPECT_EQ(f.state().config().printFormat, u"svg"_s);
+    f.waitForPreview(); // new settings render the preview again; the download waits for it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.view().downloadButton()->isEnabled(); }, 10000));
     const QString chosen = f.dir.filePath(u"code"_s);
     f.dialogs.saveAnswers.enqueue(chosen);
     f.view().downloadButton()->click();
@@ -189,6 +191,8 @@ TEST(SingleGenerator, TheFormatChoiceDownloadsSvgAndPdf)
     config.printFormat = u"pdf"_s;
     f.state().setConfig(config);
     ASSERT_TRUE(QTest::qWaitFor([&] { return box->currentData().toString() == u"pdf"_s; }, 5000));
+    f.waitForPreview(); // new settings render the preview again; the download waits for it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.view().downloadButton()->isEnabled(); }, 10000));
     f.state().postNotice(ViewId::SingleGenerator, std::nullopt);
     f.dialogs.saveAnswers.enqueue(chosen);
     f.view().downloadButton()->click();
