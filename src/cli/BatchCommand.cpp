@@ -2,9 +2,12 @@
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
 #include "cli/ConfigOptions.h"
+#include "cli/PrintOptions.h"
 
 #include "batch/BatchRows.h"
+#include "common/Format.h"
 #include "batch/BatchRun.h"
+#include "print/PdfSheet.h"
 #include "host/WholeFileCommands.h"
 #include "render/ContentCheck.h"
 #include "render/SymbologyCatalog.h"
@@ -34,11 +37,13 @@ namespace {
 QString usageText()
 {
     return u"用法: mazhou batch WORKBOOK -o DIR [选项]\n"
-           "读取工作簿（.xlsx 或 .xls）第一张工作表：A 列编号作为文件名，B 列为内容，每行生成一个 PNG。\n\n"
+           "读取工作簿（.xlsx 或 .xls）第一张工作表：A 列编号作为文件名，B 列为内容，每行生成一个文件\n"
+           "（PNG，或按 --format 生成 SVG、PDF）。\n\n"
            "  -o, --output DIR   保存目录（默认取配置中的 outputDir）\n"
            "  --type ID          码制（默认取配置中的 selectedSymbologyId；mazhou types 列出全部）\n"_s
-         + configOptionsHelp()
-         + u"  --skip-header      首行是表头\n"
+         + configOptionsHelp() + printOptionsHelp()
+         + u"  --pdf-sheet FILE   另存一个 PDF 标签页文件：每行一页，页面为该码的打印尺寸\n"
+           "  --skip-header      首行是表头\n"
            "  --failures FILE    有失败行时把失败明细导出为 .xlsx 工作簿\n"
            "  --jobs N           渲染线程数（默认为处理器核数）\n"
            "  --verify           每张图片写入前先识别一遍，与内容核对（默认）；\n"
@@ -56,6 +61,8 @@ struct BatchOptions {
     QString outputDir;
     QString type;
     ConfigOptions config;
+    PrintOptions print;
+    QString pdfSheet;
     bool skipHeader = false;
     QString failuresFile;
     int jobs = 0;
@@ -72,6 +79,11 @@ Result<BatchOptions> parseOptions(const QStringList& arguments)
             return fail(tookConfig.error());
         if (*tookConfig)
             continue;
+        const Result<bool> tookPrint = takePrintOption(arguments, i, options.print);
+        if (!tookPrint)
+            return fail(tookPrint.error());
+        if (*tookPrint)
+            continue;
 
         const QString& argument = arguments[i];
         auto value = [&]() -> Result<QString> {
@@ -81,7 +93,7 @@ Result<BatchOptions> parseOptions(const QStringList& arguments)
             return arguments[i - 1];
         };
         if (argument == u"-o"_s || argument == u"--output"_s || argument == u"--type"_s
-            || argument == u"--failures"_s || argument == u"--jobs"_s) {
+            || argument == u"--failures"_s || argument == u"--jobs"_s || argument == u"--pdf-sheet"_s) {
             const Result<QString> text = value();
             if (!text)
                 return fail(text.error());
@@ -89,6 +101,8 @@ Result<BatchOptions> parseOptions(const QStringList& arguments)
                 options.type = *text;
             else if (argument == u"--failures"_s)
                 options.failuresFile = *text;
+            else if (argument == u"--pdf-sheet"_s)
+                options.pdfSheet = *text;
             else if (argument == u"--jobs"_s) {
                 bool ok = false;
                 options.jobs = text->toInt(&ok);
@@ -217,9 +231,15 @@ int runBatch(const QStringList& arguments)
     if (rows.isEmpty())
         return failWith(u"没有可生成的数据：工作簿中没有编号和内容都不为空的行"_s);
 
+    const Result<print::PrintSettings> printSettings = resolvePrintSettings(options.print, *settings);
+    if (!printSettings)
+        return failWith(printSettings.error());
+
     batch::BatchRun run(rows, symbology, *settings, outputDir);
     run.setJobs(options.jobs > 0 ? options.jobs : QThread::idealThreadCount());
     run.setVerify(options.verify);
+    if (options.print.any() || printSettingsInUse(*settings))
+        run.setPrintSettings(*printSettings);
     ProgressBar progress;
     const batch::BatchOutcome outcome = run.run([&](int percent, qsizetype done, qsizetype total) {
         progress.show(percent, done, total);
@@ -245,6 +265,18 @@ int runBatch(const QStringList& arguments)
             exitCode = 3;
     }
 
+    if (!options.pdfSheet.isEmpty() && !outcome.failed()) {
+        ProgressBar sheetProgress;
+        const Result<print::PdfSheetOutcome> sheet = print::writePdfSheet(
+            rows, symbology, *settings, *printSettings, options.pdfSheet, [&](qsizetype done, qsizetype total) {
+                sheetProgress.show(progressPercent(done, total), done, total);
+            });
+        sheetProgress.close();
+        if (!sheet)
+            return failWith(u"PDF 标签页生成失败："_s + sheet.error());
+        printOut(u"PDF 标签页：%1 页，已写入 %2\n"_s.arg(sheet->pages).arg(options.pdfSheet));
+    }
+
     if (!options.failuresFile.isEmpty() && !outcome.failures.isEmpty()) {
         const Result<QByteArray> bytes = workbook::failureDetailsWorkbook(outcome.failures, symbology.label);
         const Status written = bytes ? host::writeBinaryFile(options.failuresFile, *bytes) : Status(fail(bytes.error()));
@@ -255,7 +287,7 @@ int runBatch(const QStringList& arguments)
     return exitCode;
 }
 
-const bool registered = registerCommand({u"batch"_s, u"按工作簿批量生成 PNG: batch WORKBOOK -o DIR"_s, runBatch});
+const bool registered = registerCommand({u"batch"_s, u"按工作簿批量生成 PNG、SVG 或 PDF: batch WORKBOOK -o DIR"_s, runBatch});
 
 } // namespace
 

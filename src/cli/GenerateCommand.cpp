@@ -1,13 +1,16 @@
-// `mazhou generate [--type ID] [--config FILE] [--set KEY=VALUE]... -o OUT.png CONTENT`:
-// renders one symbol as the single generator does: the default settings, then a
-// settings file, then single-key overrides, and the content trimmed.
+// `mazhou generate [--type ID] [--config FILE] [--set KEY=VALUE]... [--format F] [--dpi N]
+// [--size-mm W[xH]] -o OUT CONTENT`: renders one symbol as the single generator does: the
+// default settings, then a settings file, then single-key overrides, and the content trimmed;
+// as PNG, or as SVG or PDF at a physical size.
 #include "cli/CliCommand.h"
 #include "cli/CliFiles.h"
 #include "cli/CliOutput.h"
 #include "cli/ConfigOptions.h"
+#include "cli/PrintOptions.h"
 
 #include "batch/BatchRow.h"
 #include "common/WhiteSpace.h"
+#include "print/PrintOutput.h"
 #include "render/CodeImage.h"
 #include "render/SymbologyCatalog.h"
 
@@ -19,16 +22,18 @@ namespace {
 
 QString usageText()
 {
-    return u"用法: mazhou generate [--type ID] [--defaults] [--config FILE] [--set KEY=VALUE]... -o OUT.png CONTENT\n"
+    return u"用法: mazhou generate [--type ID] [--defaults] [--config FILE] [--set KEY=VALUE]... [--format png|svg|pdf]\n"
+           "                      [--dpi N] [--size-mm W[xH]] [--module-mm X] -o OUT CONTENT\n"
            "  --type ID          码制 (默认取设置中的 selectedSymbologyId)\n"_s
-         + configOptionsHelp()
-         + u"  -o OUT.png         输出 PNG 文件\n"
+         + configOptionsHelp() + printOptionsHelp()
+         + u"  -o OUT             输出文件 (.png、.svg 或 .pdf)\n"
            "  CONTENT            要编码的内容 (去掉首尾空白后使用)\n"_s;
 }
 
 struct GenerateRequest {
     QString typeId;
     ConfigOptions config;
+    PrintOptions print;
     QString output;
     QString content;
     bool help = false;
@@ -63,7 +68,19 @@ Result<GenerateRequest> parseArguments(const QStringList& arguments)
                 return fail(took.error());
             --i; // the loop moves on by one
             continue;
-        } else if (!optionsEnded && (argument == u"-o"_s || argument == u"--output"_s)) {
+        } else if (!optionsEnded && argument.startsWith(u"--"_s)) {
+            if (const Result<bool> took = takePrintOption(arguments, i, request.print); !took) {
+                return fail(took.error());
+            } else if (*took) {
+                --i; // the loop moves on by one
+                continue;
+            }
+            if (argument != u"--output"_s)
+                return fail(u"未知选项: "_s + argument);
+            value = valueOf(argument);
+            if (value)
+                request.output = *value;
+        } else if (!optionsEnded && argument == u"-o"_s) {
             value = valueOf(argument);
             if (value)
                 request.output = *value;
@@ -107,15 +124,31 @@ int runGenerate(const QStringList& arguments)
         return failWith(u"未知的码制: "_s + typeId);
 
     const batch::BatchRow row{1, u"预览图片"_s, trimWhiteSpace(request->content)};
-    const Result<QByteArray> png = render::renderCodeImage(row, render::findSymbology(typeId), config);
-    if (!png)
-        return failWith(png.error());
-    if (const Status written = writeOutputFile(request->output, *png); !written)
+    const render::SymbologyDef& symbology = render::findSymbology(typeId);
+    QByteArray bytes;
+    const bool plainPng = !request->print.any() && !printSettingsInUse(config)
+        && !request->output.endsWith(u".svg"_s, Qt::CaseInsensitive) && !request->output.endsWith(u".pdf"_s, Qt::CaseInsensitive);
+    if (plainPng) {
+        Result<QByteArray> png = render::renderCodeImage(row, symbology, config);
+        if (!png)
+            return failWith(png.error());
+        bytes = std::move(*png);
+    } else {
+        const Result<print::PrintSettings> settings = resolvePrintSettings(request->print, config, request->output);
+        if (!settings)
+            return failWith(settings.error());
+        Result<print::PrintedCode> code = print::renderPrintable(row, symbology, config, *settings);
+        if (!code)
+            return failWith(code.error());
+        printNotes(code->notes);
+        bytes = std::move(code->bytes);
+    }
+    if (const Status written = writeOutputFile(request->output, bytes); !written)
         return failWith(written.error());
     return 0;
 }
 
-const bool registered = registerCommand({u"generate"_s, u"生成一个码的 PNG: generate [--type ID] -o OUT.png 内容"_s, runGenerate});
+const bool registered = registerCommand({u"generate"_s, u"生成一个码的 PNG、SVG 或 PDF: generate [--type ID] [--format F] -o OUT 内容"_s, runGenerate});
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/BatchPageRules.h"
 #include "app/batch/BatchPanels.h"
+#include "app/common/PrintFormatBox.h"
 #include "app/batch/BatchPreviewCard.h"
 #include "app/batch/BatchSourceCard.h"
 #include "app/batch/BatchTable.h"
@@ -51,6 +52,10 @@ BatchGeneratorView::BatchGeneratorView(ViewContext& context, QWidget* parent)
     m_split->setSpacing(16);
     m_split->addWidget(m_preview, 2);
     m_split->addWidget(m_data, 3);
+
+    // The saved files' format, beside "开始生成".
+    m_format = new PrintFormatBox(m_state, m_source);
+    m_source->addHeaderWidget(m_format);
 
     body()->addWidget(m_tiles);
     body()->addWidget(m_source);
@@ -114,6 +119,7 @@ void BatchGeneratorView::refresh()
         m_tiles->setValue(2, tiles.outputDir);
         m_tiles->valueLabel(2)->setToolTip(config.outputDir);
 
+        m_format->sync();
         m_source->showState(dataSourceText(batch), !batch.workbookName.isEmpty(), outputDirText(config),
                             !config.outputDir.isEmpty(), controls);
         m_data->skipHeaderBox()->setChecked(config.skipHeader);

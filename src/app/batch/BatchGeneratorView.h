@@ -20,6 +20,7 @@ class BatchDataCard;
 class BatchFailurePanel;
 class BatchPreviewCard;
 class BatchRunner;
+class PrintFormatBox;
 class BatchSourceCard;
 class CounterTiles;
 class ProgressRow;
@@ -74,6 +75,7 @@ private:
     BatchFailurePanel* m_failures;
     QBoxLayout* m_split;
     BatchRunner* m_runner;
+    PrintFormatBox* m_format = nullptr;
 
     // What the table shows, to rebuild it only when the rows or the symbology change.
     QList<batch::BatchRow> m_tableRows;

@@ -1,5 +1,6 @@
 #include "app/batch/BatchTasks.h"
 
+#include "app/PrintDownload.h"
 #include "batch/BatchRun.h"
 
 #include <QCoreApplication>
@@ -49,8 +50,12 @@ void BatchRunner::start(QList<batch::BatchRow> rows, render::SymbologyDef symbol
         return;
     m_total = rows.size();
     const QString outputDir = config.outputDir;
+    const bool forPrint = app::writesForPrint(config);
+    const print::PrintSettings printSettings = print::printSettingsFromConfig(config);
     batch::BatchRun run(std::move(rows), std::move(symbology), std::move(config), outputDir);
     run.setVerify(verify);
+    if (forPrint)
+        run.setPrintSettings(printSettings);
     const int total = int(std::min<qsizetype>(m_total, INT_MAX));
     m_watcher.setFuture(QtConcurrent::run([run = std::move(run), total](QPromise<batch::BatchOutcome>& promise) {
         promise.setProgressRange(0, total);

@@ -1,12 +1,14 @@
 #include "app/generator/SingleGeneratorView.h"
 
 #include "app/AppState.h"
+#include "app/PrintDownload.h"
 #include "app/SingleGeneratorRules.h"
 #include "app/common/Card.h"
 #include "app/common/CounterTiles.h"
 #include "app/common/DialogService.h"
 #include "app/common/Icons.h"
 #include "app/common/PreviewDialog.h"
+#include "app/common/PrintFormatBox.h"
 #include "app/common/Theme.h"
 #include "app/generator/BackgroundWork.h"
 #include "app/generator/GenerationRecordPanel.h"
@@ -98,9 +100,11 @@ QWidget* SingleGeneratorView::buildContentCard()
     m_download->setObjectName(u"primaryButton"_s);
     m_save = new QPushButton(u"保存到记录"_s);
     m_save->setObjectName(u"secondaryButton"_s);
+    m_format = new PrintFormatBox(m_context.state);
     auto* foot = new QHBoxLayout;
     foot->addStretch(1);
     foot->addWidget(m_save);
+    foot->addWidget(m_format);
     foot->addWidget(m_download);
 
     card->body()->setSpacing(10);
@@ -269,6 +273,7 @@ void SingleGeneratorView::refresh()
         m_scanMark->style()->polish(m_scanMark);
     }
     m_save->setEnabled(actions);
+    m_format->sync();
 
     if (!single.previewPng.isEmpty() && !single.rendering) {
         if (m_shownPng != single.previewPng) {
@@ -327,17 +332,30 @@ void SingleGeneratorView::download()
         state.postNotice(ViewId::SingleGenerator, noImageToDownloadNotice());
         return;
     }
-    const QString chosen = m_context.dialogs.saveFile(u"下载图片"_s, proposedDownloadName(QDateTime::currentDateTime()),
-                                                      {u"PNG 图片"_s, {u"png"_s}});
+    // The chosen format: the preview's PNG as it is, or the symbol drawn again for print.
+    const config::GeneratorConfig config = state.config();
+    const print::OutputFormat format = print::printSettingsFromConfig(config).format;
+    const QString chosen = m_context.dialogs.saveFile(u"下载图片"_s, proposedPrintName(QDateTime::currentDateTime(), format),
+                                                      {printFilterName(format), {printFilterExtension(format)}});
     if (chosen.isEmpty())
         return;
-    const QString path = withPngExtension(chosen);
+    const QString path = withOutputExtension(chosen, format);
+    const batch::BatchRow row = previewRow(state.views().singleGenerator.content);
+    const render::SymbologyDef& symbology = selectedSymbology(state);
     m_download->setEnabled(false);
     runInBackground(
-        this, [path, png] { return writeDownload(path, png); },
-        [this, path](const Status& written) {
-            m_context.state.postNotice(ViewId::SingleGenerator,
-                                       written ? downloadedNotice(path) : downloadFailedNotice(written.error()));
+        this,
+        [path, png, row, &symbology, config]() -> Result<QStringList> {
+            const Result<DownloadFile> file = downloadFile(png, row, symbology, config);
+            if (!file)
+                return fail(file.error());
+            if (const Status written = writeDownload(path, file->bytes); !written)
+                return fail(written.error());
+            return file->notes;
+        },
+        [this, path](const Result<QStringList>& written) {
+            m_context.state.postNotice(ViewId::SingleGenerator, written ? downloadedFileNotice(path, *written)
+                                                                        : downloadFailedNotice(written.error()));
             refresh();
         });
 }

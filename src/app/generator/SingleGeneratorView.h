@@ -14,6 +14,8 @@ class QToolButton;
 
 namespace mazhou::app {
 
+class PrintFormatBox;
+
 class CounterTiles;
 class GenerationRecordPanel;
 
@@ -29,6 +31,7 @@ public:
     CounterTiles* summary() const { return m_summary; }
     QPushButton* decodeButton() const { return m_decode; }
     QPushButton* downloadButton() const { return m_download; }
+    PrintFormatBox* formatBox() const { return m_format; }
     QPushButton* saveButton() const { return m_save; }
     /// The preview image button ("查看大图") and the text shown instead of it.
     QToolButton* previewImage() const { return m_previewImage; }
@@ -58,6 +61,7 @@ private:
     QPlainTextEdit* m_content = nullptr;
     QPushButton* m_decode = nullptr;
     QPushButton* m_download = nullptr;
+    PrintFormatBox* m_format = nullptr;
     QPushButton* m_save = nullptr;
     QToolButton* m_previewImage = nullptr;
     QLabel* m_previewText = nullptr;

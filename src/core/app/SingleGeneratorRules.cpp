@@ -1,5 +1,7 @@
 #include "app/SingleGeneratorRules.h"
 
+#include "app/PrintDownload.h"
+
 #include "common/WhiteSpace.h"
 #include "decode/Decoding.h"
 #include "host/ImageFileCommands.h"
@@ -81,7 +83,7 @@ QString previewFailedText()
 
 QString proposedDownloadName(const QDateTime& now)
 {
-    return u"mazhou-"_s + now.toString(u"yyyy-MM-dd-HHmmss"_s) + u".png"_s;
+    return proposedPrintName(now, print::OutputFormat::Png);
 }
 
 QString withPngExtension(const QString& path)

@@ -6,12 +6,13 @@ using namespace Qt::StringLiterals;
 
 namespace mazhou::batch {
 
-BatchOutcome finishedBatchOutcome(qsizetype saved, const QList<BatchFailure>& failures, const VerifySummary& verify)
+BatchOutcome finishedBatchOutcome(qsizetype saved, const QList<BatchFailure>& failures, const VerifySummary& verify,
+                                  const QString& kind)
 {
     BatchOutcome outcome;
     outcome.saved = saved;
     outcome.verified = verify.enabled && verify.supported ? verify.verified : 0;
-    QString generated = u"已生成 %1 个 PNG"_s.arg(saved);
+    QString generated = u"已生成 %1 个 %2"_s.arg(saved).arg(kind);
     if (verify.enabled)
         generated += verify.supported ? u"（已校验 %1 个）"_s.arg(verify.verified) : u"（此码制无法回读校验）"_s;
     outcome.failures = failures;

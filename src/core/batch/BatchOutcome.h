@@ -34,7 +34,9 @@ struct BatchOutcome {
 /// "已生成 n 个 PNG，失败 m 条，可导出失败明细"; otherwise Success "生成完成" / "已生成 n 个 PNG".
 /// When the run read its images back, "已生成 n 个 PNG" says so: "已生成 n 个 PNG（已校验 v 个）",
 /// or "已生成 n 个 PNG（此码制无法回读校验）" when the reader does not know the symbology.
-BatchOutcome finishedBatchOutcome(qsizetype saved, const QList<BatchFailure>& failures, const VerifySummary& verify = {});
+/// `kind` names the files written ("PNG", "SVG" or "PDF").
+BatchOutcome finishedBatchOutcome(qsizetype saved, const QList<BatchFailure>& failures, const VerifySummary& verify = {},
+                                  const QString& kind = QStringLiteral("PNG"));
 
 /// The outcome of a run stopped by `message` (a save error): Error "生成失败" with the message.
 BatchOutcome stoppedBatchOutcome(qsizetype saved, const QString& message);

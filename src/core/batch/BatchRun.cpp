@@ -4,6 +4,7 @@
 #include "common/Format.h"
 #include "host/FileWriting.h"
 #include "host/SaveCommands.h"
+#include "print/PrintOutput.h"
 #include "render/CodeImage.h"
 
 #include <QFileInfo>
@@ -38,6 +39,18 @@ void BatchRun::setJobs(int jobs) { m_jobs = std::max(1, jobs); }
 void BatchRun::setRenderFunction(RenderFunction render) { m_render = std::move(render); }
 void BatchRun::setSaveFunction(SaveFunction save) { m_save = std::move(save); }
 void BatchRun::setVerify(bool verify) { m_verify = verify; }
+
+void BatchRun::setPrintSettings(const print::PrintSettings& settings)
+{
+    m_extension = print::outputExtension(settings.format);
+    m_render = [settings](const BatchRow& row, const render::SymbologyDef& symbology,
+                          const config::GeneratorConfig& config) -> Result<QByteArray> {
+        Result<print::PrintedCode> code = print::renderPrintable(row, symbology, config, settings);
+        if (!code)
+            return fail(code.error());
+        return std::move(code->bytes);
+    };
+}
 
 namespace {
 
@@ -82,7 +95,9 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
     const qsizetype total = m_rows.size();
     QThreadPool pool;
     pool.setMaxThreadCount(m_jobs);
-    const bool verify = m_verify && canVerify(m_symbology);
+    // Read-back works on the raster images; SVG and PDF files are written as drawn.
+    const bool readsBack = m_verify && m_extension == u".png"_s;
+    const bool verify = readsBack && canVerify(m_symbology);
 
     // Renders run ahead of the hand-over by a few rows per thread, never further: the
     // hand-over writes files while the pool renders the next rows.
@@ -103,8 +118,8 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
     // One table of names for the whole run: a name repeated in different groups of 40 is
     // numbered on (same, same_2 … same_100) instead of replacing the earlier group's files.
     host::SaveNameTable names;
-    const SaveFunction save = m_save ? m_save : [&names](const QString& dir, const QList<host::ImagePayload>& images) {
-        return host::saveImages(dir, images, names, host::Durability::Checked);
+    const SaveFunction save = m_save ? m_save : [&names, this](const QString& dir, const QList<host::ImagePayload>& images) {
+        return host::saveImages(dir, images, names, host::Durability::Checked, m_extension);
     };
     QSet<QString> writtenFiles; // what the run has on disk, each file once
 
@@ -158,7 +173,8 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
     }
     if (progress && total > 0)
         progress(100, total, total);
-    return finishedBatchOutcome(saved, failures, {m_verify, canVerify(m_symbology), verified});
+    return finishedBatchOutcome(saved, failures, {readsBack, canVerify(m_symbology), verified},
+                                m_extension.mid(1).toUpper());
 }
 
 } // namespace mazhou::batch

@@ -5,6 +5,7 @@
 #include "common/Result.h"
 #include "config/GeneratorConfig.h"
 #include "host/HostTypes.h"
+#include "print/PrintSettings.h"
 #include "render/SymbologyCatalog.h"
 
 #include <QByteArray>
@@ -50,6 +51,9 @@ public:
     void setSaveFunction(SaveFunction save);
     /// Reads every image back before it is written (off unless set).
     void setVerify(bool verify);
+    /// Writes every row for print (print::renderPrintable: PNG with its DPI, SVG or PDF, at the
+    /// physical size) with the format's extension, instead of the plain PNG.
+    void setPrintSettings(const print::PrintSettings& settings);
 
     /// Runs every row and returns the outcome (see finishedBatchOutcome and stoppedBatchOutcome).
     BatchOutcome run(const ProgressFunction& progress = {}) const;
@@ -69,6 +73,7 @@ private:
     bool m_verify = false;
     RenderFunction m_render;
     SaveFunction m_save;
+    QString m_extension = QStringLiteral(".png");
 };
 
 } // namespace mazhou::batch

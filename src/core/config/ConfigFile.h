@@ -12,7 +12,7 @@ namespace mazhou::config {
 struct ConfigFileEnvelope {
     int version = 1;        // always 1
     QDateTime exportedAt;   // written as UTC with milliseconds and Z
-    GeneratorConfig config; // all 94 keys
+    GeneratorConfig config; // all 99 keys
 
     /// UTF-8 JSON indented by two spaces: {version, exportedAt, config} in this
     /// order, the settings keys in the record's order.

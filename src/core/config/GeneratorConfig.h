@@ -4,7 +4,7 @@
 
 namespace mazhou::config {
 
-/// The one flat settings record of both generators: 94 members, always all
+/// The one flat settings record of both generators: 99 members, always all
 /// present, named exactly as the keys of the stored record and of the
 /// configuration file, in the order in which they are written. The in-class
 /// initialisers are the defaults.
@@ -114,6 +114,14 @@ struct GeneratorConfig {
     double qrBackgroundShadowBlur = 18;   // 0..80 px
     QString qrBackgroundShadowColor = QStringLiteral("#000000");
     double qrBackgroundShadowOpacity = 28; // 0..100
+
+    // Printing: the file kind and the physical size of saved symbols. Never reset; a
+    // settings record written before these keys existed loads with these defaults.
+    QString printFormat = QStringLiteral("png"); // png svg pdf
+    double printDpi = 300;            // 72..2400 printer dots per inch
+    double printWidthMm = 0;          // 0..2000; 0: from the pixels at printDpi
+    double printHeightMm = 0;         // 0..2000; 0: no height limit
+    double printModuleMm = 0;         // 0..100 X-dimension; 0: from the size
 
     friend bool operator==(const GeneratorConfig&, const GeneratorConfig&) = default;
 };

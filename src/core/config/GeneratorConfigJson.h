@@ -14,7 +14,7 @@ namespace mazhou::config {
 /// The message of every settings value that is not a JSON object.
 QString invalidConfigFormatText(); // "配置文件格式无效"
 
-/// The whole record as a JSON object with its 94 keys in the record's order.
+/// The whole record as a JSON object with its 99 keys in the record's order.
 OrderedJson generatorConfigToJson(const GeneratorConfig& config);
 
 /// The same as compact JSON text (the form kept in the store).

@@ -24,6 +24,7 @@ constexpr ConfigOption rotateOptions[] = {
 constexpr ConfigOption textXAlignOptions[] = {
     {"offleft"_L1, "左外侧"}, {"left"_L1, "左对齐"}, {"center"_L1, "居中"},
     {"right"_L1, "右对齐"}, {"offright"_L1, "右外侧"}, {"justify"_L1, "两端对齐"}};
+constexpr ConfigOption printFormatOptions[] = {{"png"_L1, "PNG 图片"}, {"svg"_L1, "SVG 矢量图"}, {"pdf"_L1, "PDF 文档"}};
 constexpr ConfigOption textYAlignOptions[] = {{"below"_L1, "下方"}, {"center"_L1, "居中"}, {"above"_L1, "上方"}};
 
 using G = GeneratorConfig;
@@ -49,9 +50,9 @@ ConfigKey choiceKey(QLatin1StringView name, ConfigGroup group, QString G::*membe
 
 // The record's keys, in its order. The names are spelled out (not derived from
 // the members) because they are the stored file format.
-const std::array<ConfigKey, 94>& keyTable()
+const std::array<ConfigKey, 99>& keyTable()
 {
-    static const std::array<ConfigKey, 94> keys = {
+    static const std::array<ConfigKey, 99> keys = {
         textKey("selectedSymbologyId"_L1, General, &G::selectedSymbologyId, ValueRule::SymbologyId),
         textKey("outputDir"_L1, General, &G::outputDir),
         boolKey("skipHeader"_L1, General, &G::skipHeader),
@@ -146,6 +147,11 @@ const std::array<ConfigKey, 94>& keyTable()
         numberKey("qrBackgroundShadowBlur"_L1, Qr, &G::qrBackgroundShadowBlur, 0, 80),
         textKey("qrBackgroundShadowColor"_L1, Qr, &G::qrBackgroundShadowColor, ValueRule::Colour),
         numberKey("qrBackgroundShadowOpacity"_L1, Qr, &G::qrBackgroundShadowOpacity, 0, 100),
+        choiceKey("printFormat"_L1, General, &G::printFormat, printFormatOptions, "png"_L1),
+        numberKey("printDpi"_L1, General, &G::printDpi, 72, 2400),
+        numberKey("printWidthMm"_L1, General, &G::printWidthMm, 0, 2000),
+        numberKey("printHeightMm"_L1, General, &G::printHeightMm, 0, 2000),
+        numberKey("printModuleMm"_L1, General, &G::printModuleMm, 0, 100),
     };
     return keys;
 }

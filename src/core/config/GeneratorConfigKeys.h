@@ -44,7 +44,7 @@ struct ConfigKey {
     QLatin1StringView fallback = {};             // Choice only
 };
 
-/// The 94 keys in the record's order (the order of serialisation).
+/// The 99 keys in the record's order (the order of serialisation).
 std::span<const ConfigKey> generatorConfigKeys();
 
 /// The key of that name, or nullptr.

@@ -24,9 +24,9 @@ using NumberedName = std::function<NamePieces(const QString& name, int count)>;
 // The key repeats are counted by.
 using NameKey = std::function<QString(const QString& name)>;
 
-NamePieces numberedImageName(const QString& name, int count)
+NamePieces numberedImageName(const QString& name, int count, const QString& extension)
 {
-    return {name, count == 1 ? u".png"_s : u'_' + QString::number(count) + u".png"_s};
+    return {name, count == 1 ? extension : u'_' + QString::number(count) + extension};
 }
 
 NamePieces numberedFileName(const QString& name, int count)
@@ -118,9 +118,10 @@ Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload
 }
 
 Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images, SaveNameTable& names,
-                              Durability durability)
+                              Durability durability, const QString& extension)
 {
-    return savePayloads(outputDir, images, sameName, numberedImageName, names, durability);
+    const auto numbered = [&extension](const QString& name, int count) { return numberedImageName(name, count, extension); };
+    return savePayloads(outputDir, images, sameName, numbered, names, durability);
 }
 
 Result<SaveResult> saveFiles(const QString& outputDir, const QList<ImagePayload>& files)

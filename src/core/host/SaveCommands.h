@@ -24,10 +24,12 @@ struct SaveNameTable {
 /// "Output path is outside the target directory", "Failed to resolve output directory: …",
 /// "Failed to resolve output path: …". Files written before a failure stay on disk.
 Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images);
-/// saveImages numbering across every call sharing `names` (a batch run's groups of 40). With
-/// Durability::Checked the files are not flushed one by one: the caller syncs once when the run is done.
+/// saveImages numbering across every call sharing `names` (a batch run's groups of 40), each file
+/// ending in `extension` (".png", ".svg" or ".pdf"). With Durability::Checked the files are not
+/// flushed one by one: the caller syncs once when the run is done.
 Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images, SaveNameTable& names,
-                              Durability durability = Durability::Synced);
+                              Durability durability = Durability::Synced,
+                              const QString& extension = QStringLiteral(".png"));
 
 /// save_files: as saveImages, but the sanitised name is used as it is, repeats are counted
 /// without regard to letter case, and a repeat is numbered before its extension

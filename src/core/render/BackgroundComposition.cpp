@@ -80,8 +80,8 @@ QPointF placeBackgroundBlock(const config::GeneratorConfig& config, double width
             anchoredOffset(verticalAnchor(config.qrBackgroundPosition), height, blockSize, outerPadding)};
 }
 
-void drawCardDots(QPainter& painter, const CardDotsArea& area, const config::GeneratorConfig& config,
-                  const QString& seed)
+std::vector<CardDotCell> cardDotCells(const CardDotsArea& area, const config::GeneratorConfig& config,
+                                      const QString& seed)
 {
     // 1. Pitch, density and fade distance.
     const double u = area.symbol.width() / area.visualModuleCount;
@@ -97,14 +97,8 @@ void drawCardDots(QPainter& painter, const CardDotsArea& area, const config::Gen
     const int firstRow = static_cast<int>(std::floor((card.top() - symbol.top()) / u)) - 1;
     const int lastRow = static_cast<int>(std::ceil((card.bottom() - symbol.top()) / u)) + 1;
 
-    // 4. Clip to the card's outline.
-    painter.save();
-    painter.setClipPath(roundedRectPath(card.x(), card.y(), card.width(), card.height(),
-                                        config.qrBackgroundCardRadius));
-    const QColor color = colorWithOpacity(config.qrBackgroundDotColor, config.qrBackgroundDotOpacity);
-    const ModuleShape shape = moduleShapeFromText(config.qrModuleShape);
-
-    // 5. Rows, then columns, ascending; a number is drawn only for cells that pass both skips.
+    // 4. Rows, then columns, ascending; a number is drawn only for cells that pass both skips.
+    std::vector<CardDotCell> cells;
     for (int r = firstRow; r <= lastRow; ++r) {
         for (int c = firstCol; c <= lastCol; ++c) {
             const QRectF cell(symbol.left() + c * u, symbol.top() + r * u, u, u);
@@ -118,9 +112,24 @@ void drawCardDots(QPainter& painter, const CardDotsArea& area, const config::Gen
                 continue;
             const double weight = 0.55 + 0.45 * (1 - std::min(1.0, distanceToSquare(centre, symbol) / fade));
             if (random.next() <= density * weight)
-                drawModule(painter, shape, cell, config.qrModuleSizePercent, r, c, color);
+                cells.push_back({cell, r, c});
         }
     }
+    return cells;
+}
+
+void drawCardDots(QPainter& painter, const CardDotsArea& area, const config::GeneratorConfig& config,
+                  const QString& seed)
+{
+    // Clipped to the card's outline.
+    const QRectF& card = area.card;
+    painter.save();
+    painter.setClipPath(roundedRectPath(card.x(), card.y(), card.width(), card.height(),
+                                        config.qrBackgroundCardRadius));
+    const QColor color = colorWithOpacity(config.qrBackgroundDotColor, config.qrBackgroundDotOpacity);
+    const ModuleShape shape = moduleShapeFromText(config.qrModuleShape);
+    for (const CardDotCell& dot : cardDotCells(area, config, seed))
+        drawModule(painter, shape, dot.cell, config.qrModuleSizePercent, dot.row, dot.col, color);
     painter.restore();
 }
 

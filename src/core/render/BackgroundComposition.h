@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <vector>
 
 class QPainter;
 
@@ -36,6 +37,17 @@ struct CardDotsArea {
     QRectF symbol;           // the placed symbol
     int visualModuleCount;   // module cells across the symbol image, quiet zone included
 };
+
+/// One cell of the card dots: where it lies and its place on the symbol's grid.
+struct CardDotCell {
+    QRectF cell;
+    int row = 0;
+    int col = 0;
+};
+
+/// The cells drawCardDots fills, in drawing order (the random draws of `seed` included).
+std::vector<CardDotCell> cardDotCells(const CardDotsArea& area, const config::GeneratorConfig& config,
+                                      const QString& seed);
 
 /// Sprinkles dots of `qrModuleShape` on the card around the symbol, on the symbol's own
 /// module grid, densest beside it: a cell is drawn when the next number of the random

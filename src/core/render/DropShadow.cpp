@@ -63,16 +63,16 @@ void gaussianPass(std::vector<quint8>& alpha, int width, int height, double sigm
 
 } // namespace
 
-void drawDropShadow(QPainter& painter, const QPainterPath& shape, const QColor& color, double sigma, QPointF offset)
+ShadowPicture renderDropShadow(const QPainterPath& shape, const QColor& color, double sigma, QPointF offset)
 {
     if (!(sigma > 0) || color.alpha() == 0)
-        return;
+        return {};
     // The shape's coverage on a mask with room for the blur's spread (3σ each side).
     const int spread = static_cast<int>(std::ceil(3 * sigma)) + 2;
     const QRect bounds = shape.boundingRect().toAlignedRect().adjusted(-spread, -spread, spread, spread);
     QImage mask(bounds.size(), QImage::Format_Alpha8);
     if (mask.isNull())
-        return;
+        return {};
     mask.fill(0);
     {
         QPainter maskPainter(&mask);
@@ -101,7 +101,14 @@ void drawDropShadow(QPainter& painter, const QPainterPath& shape, const QColor& 
                             (qBlue(premultiplied) * a + 127) / 255, (qAlpha(premultiplied) * a + 127) / 255);
         }
     }
-    painter.drawImage(QPointF(bounds.topLeft()) + offset, shadow);
+    return {std::move(shadow), QPointF(bounds.topLeft()) + offset};
+}
+
+void drawDropShadow(QPainter& painter, const QPainterPath& shape, const QColor& color, double sigma, QPointF offset)
+{
+    const ShadowPicture shadow = renderDropShadow(shape, color, sigma, offset);
+    if (!shadow.image.isNull())
+        painter.drawImage(shadow.topLeft, shadow.image);
 }
 
 } // namespace mazhou::render

@@ -54,29 +54,6 @@ QPainterPath archPath(double x, double y, double s)
     return path;
 }
 
-void drawPixelEye(QPainter& painter, const QRectF& block, const EyeCells& cells, const QColor& dark,
-                  const QColor& light, int n, int core)
-{
-    painter.fillRect(block, light);
-    // Cell edges on whole pixels shared by neighbours, and all cells filled as one path:
-    // two anti-aliased edges meeting inside a pixel would leave a light seam between them.
-    const int a = (n - core) / 2;
-    const int mid = n / 2;
-    QPainterPath cellsPath;
-    cellsPath.setFillRule(Qt::WindingFill);
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            const bool inCore = i >= a && i < a + core && j >= a && j < a + core;
-            const bool onEdge = i == 0 || j == 0 || i == n - 1 || j == n - 1;
-            const bool edgeMiddle = onEdge && (i == mid || j == mid);
-            const bool on = inCore || edgeMiddle || (onEdge && pixelEyeDotOn(block.x(), block.y(), n, i, j));
-            if (on)
-                cellsPath.addRect(QRectF(QPointF(cells.xs[j], cells.ys[i]), QPointF(cells.xs[j + 1], cells.ys[i + 1])));
-        }
-    }
-    painter.fillPath(cellsPath, dark);
-}
-
 /// The block cut into n equal cells, edges rounded to whole pixels.
 EyeCells evenCells(const QRectF& block, int n)
 {
@@ -92,6 +69,47 @@ EyeCells evenCells(const QRectF& block, int n)
 QRectF cellSpan(const EyeCells& cells, int from, int to)
 {
     return QRectF(QPointF(cells.xs[size_t(from)], cells.ys[size_t(from)]), QPointF(cells.xs[size_t(to)], cells.ys[size_t(to)]));
+}
+
+// The pixel eye's dark cells as one path: the core, the middle of each edge and a
+// hashed share of the rest of the outer ring.
+QPainterPath pixelEyeCells(const EyeCells& cells, int n, int core, QPointF patternOrigin)
+{
+    // Cell edges on whole pixels shared by neighbours, and all cells filled as one path:
+    // two anti-aliased edges meeting inside a pixel would leave a light seam between them.
+    const int a = (n - core) / 2;
+    const int mid = n / 2;
+    QPainterPath cellsPath;
+    cellsPath.setFillRule(Qt::WindingFill);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const bool inCore = i >= a && i < a + core && j >= a && j < a + core;
+            const bool onEdge = i == 0 || j == 0 || i == n - 1 || j == n - 1;
+            const bool edgeMiddle = onEdge && (i == mid || j == mid);
+            const bool on = inCore || edgeMiddle || (onEdge && pixelEyeDotOn(patternOrigin.x(), patternOrigin.y(), n, i, j));
+            if (on)
+                cellsPath.addRect(QRectF(QPointF(cells.xs[j], cells.ys[i]), QPointF(cells.xs[j + 1], cells.ys[i + 1])));
+        }
+    }
+    return cellsPath;
+}
+
+ShapeOutline rectOutline(const QRectF& rect)
+{
+    return {rect, {}};
+}
+
+ShapeOutline pathOutline(QPainterPath path)
+{
+    return {{}, std::move(path)};
+}
+
+void fillOutline(QPainter& painter, const ShapeOutline& outline, const QColor& color)
+{
+    if (outline.path.isEmpty())
+        painter.fillRect(outline.rect, color);
+    else
+        painter.fillPath(outline.path, color);
 }
 
 } // namespace
@@ -117,14 +135,20 @@ EyeStyle eyeStyleFromText(const QString& value)
     return EyeStyle::Square;
 }
 
-void drawModule(QPainter& painter, ModuleShape shape, const QRectF& cell, double percent,
-                int row, int col, const QColor& color)
+QPainterPath ShapeOutline::asPath() const
+{
+    if (!path.isEmpty())
+        return path;
+    QPainterPath rectangle;
+    rectangle.addRect(rect);
+    return rectangle;
+}
+
+ShapeOutline moduleOutline(ModuleShape shape, const QRectF& cell, double percent, int row, int col)
 {
     const double p = clampSetting(percent, 40, 100);
-    if (shape == ModuleShape::Square && p == 100) {
-        painter.fillRect(cell, color);
-        return;
-    }
+    if (shape == ModuleShape::Square && p == 100)
+        return rectOutline(cell);
     const double side = std::min(cell.width(), cell.height()) * shapeFactor(shape) * p / 100;
     const double x = cell.x() + (cell.width() - side) / 2;
     const double y = cell.y() + (cell.height() - side) / 2;
@@ -132,11 +156,9 @@ void drawModule(QPainter& painter, ModuleShape shape, const QRectF& cell, double
 
     switch (shape) {
     case ModuleShape::Rounded:
-        painter.fillPath(roundedRectPath(x, y, side, side, 0.32 * side), color);
-        return;
+        return pathOutline(roundedRectPath(x, y, side, side, 0.32 * side));
     case ModuleShape::Circle:
-        drawDisc(painter, centre.x(), centre.y(), side / 2, color);
-        return;
+        return pathOutline(discPath(centre.x(), centre.y(), side / 2));
     case ModuleShape::Diamond: {
         QPainterPath path;
         path.moveTo(centre.x(), y);
@@ -144,24 +166,28 @@ void drawModule(QPainter& painter, ModuleShape shape, const QRectF& cell, double
         path.lineTo(centre.x(), y + side);
         path.lineTo(x, centre.y());
         path.closeSubpath();
-        painter.fillPath(path, color);
-        return;
+        return pathOutline(path);
     }
     case ModuleShape::Half: {
         const int quarterTurns = ((row + col) % 4 + 4) % 4;
         const QTransform place = QTransform::fromTranslate(x + side / 2, y + side / 2).rotate(90.0 * quarterTurns);
-        painter.fillPath(place.map(halfDisc(side)), color);
-        return;
+        return pathOutline(place.map(halfDisc(side)));
     }
     case ModuleShape::Square:
     case ModuleShape::Other:
-        painter.fillRect(QRectF(x, y, side, side), color);
-        return;
+        break;
     }
+    return rectOutline(QRectF(x, y, side, side));
 }
 
-void drawEye(QPainter& painter, EyeStyle style, const QRectF& block, const QColor& dark,
-             const QColor& light, int n, const EyeCells* cells)
+void drawModule(QPainter& painter, ModuleShape shape, const QRectF& cell, double percent,
+                int row, int col, const QColor& color)
+{
+    fillOutline(painter, moduleOutline(shape, cell, percent, row, col), color);
+}
+
+std::vector<EyeLayer> eyeLayers(EyeStyle style, const QRectF& block, int n, std::optional<QPointF> patternOrigin,
+                                const EyeCells* cells)
 {
     const bool finder = n == 7;
     const int k = finder ? 3 : 1; // core side in modules
@@ -176,47 +202,55 @@ void drawEye(QPainter& painter, EyeStyle style, const QRectF& block, const QColo
     const QRectF core(block.x() + mw * (n - k) / 2, block.y() + mh * (n - k) / 2, mw * k, mh * k);
     const double ck = m * k;
     const double ring = (finder ? 2.55 : 1.55) * m;
+    const auto dark = [](ShapeOutline outline) { return EyeLayer{std::move(outline), true}; };
+    const auto light = [](ShapeOutline outline) { return EyeLayer{std::move(outline), false}; };
 
-    painter.fillRect(block, light);
+    // Every style starts from the block in the light colour.
+    std::vector<EyeLayer> layers{light(rectOutline(block))};
+    const auto add = [&layers](std::initializer_list<EyeLayer> more) { layers.insert(layers.end(), more); };
     switch (style) {
     case EyeStyle::Square: {
         // Whole cells: a one-bit picture where the colours allow it.
         const EyeCells grid = cells ? *cells : evenCells(block, n);
         const int a = (n - k) / 2;
-        painter.fillRect(cellSpan(grid, 0, n), dark);
-        painter.fillRect(cellSpan(grid, 1, n - 1), light);
-        painter.fillRect(cellSpan(grid, a, a + k), dark);
-        return;
+        add({dark(rectOutline(cellSpan(grid, 0, n))), light(rectOutline(cellSpan(grid, 1, n - 1))),
+             dark(rectOutline(cellSpan(grid, a, a + k)))});
+        break;
     }
     case EyeStyle::Rounded:
-        painter.fillPath(roundedRectPath(sx, sy, s, s, 1.25 * m), dark);
-        painter.fillPath(roundedRectPath(sx + m, sy + m, s - 2 * m, s - 2 * m, 0.85 * m), light);
-        painter.fillPath(roundedRectPath(core.x(), core.y(), core.width(), core.height(), 0.6 * m), dark);
-        return;
+        add({dark(pathOutline(roundedRectPath(sx, sy, s, s, 1.25 * m))),
+             light(pathOutline(roundedRectPath(sx + m, sy + m, s - 2 * m, s - 2 * m, 0.85 * m))),
+             dark(pathOutline(roundedRectPath(core.x(), core.y(), core.width(), core.height(), 0.6 * m)))});
+        break;
     case EyeStyle::Circle:
-        drawDisc(painter, cx, cy, s / 2, dark);
-        drawDisc(painter, cx, cy, ring, light);
-        drawDisc(painter, cx, cy, (finder ? 1.55 : 0.62) * m, dark);
-        return;
+        add({dark(pathOutline(discPath(cx, cy, s / 2))), light(pathOutline(discPath(cx, cy, ring))),
+             dark(pathOutline(discPath(cx, cy, (finder ? 1.55 : 0.62) * m)))});
+        break;
     case EyeStyle::Star:
-        drawDisc(painter, cx, cy, s / 2, dark);
-        drawDisc(painter, cx, cy, ring, light);
-        drawStar(painter, cx, cy, 0.62 * ck, 0.25 * ck, dark);
-        return;
+        add({dark(pathOutline(discPath(cx, cy, s / 2))), light(pathOutline(discPath(cx, cy, ring))),
+             dark(pathOutline(starPath(cx, cy, 0.62 * ck, 0.25 * ck)))});
+        break;
     case EyeStyle::Arch:
-        painter.fillPath(archPath(sx, sy, s), dark);
-        drawDisc(painter, cx, cy, ring, light);
-        drawDisc(painter, cx, cy, ck / 2, dark);
-        return;
+        add({dark(pathOutline(archPath(sx, sy, s))), light(pathOutline(discPath(cx, cy, ring))),
+             dark(pathOutline(discPath(cx, cy, ck / 2)))});
+        break;
     case EyeStyle::RoundRing:
-        painter.fillPath(roundedRectPath(sx, sy, s, s, 1.45 * m), dark);
-        drawDisc(painter, cx, cy, ring, light);
-        drawDisc(painter, cx, cy, ck / 2, dark);
-        return;
+        add({dark(pathOutline(roundedRectPath(sx, sy, s, s, 1.45 * m))), light(pathOutline(discPath(cx, cy, ring))),
+             dark(pathOutline(discPath(cx, cy, ck / 2)))});
+        break;
     case EyeStyle::Pixel:
-        drawPixelEye(painter, block, cells ? *cells : evenCells(block, n), dark, light, n, k);
-        return;
+        add({dark(pathOutline(pixelEyeCells(cells ? *cells : evenCells(block, n), n, k,
+                                            patternOrigin.value_or(block.topLeft()))))});
+        break;
     }
+    return layers;
+}
+
+void drawEye(QPainter& painter, EyeStyle style, const QRectF& block, const QColor& dark,
+             const QColor& light, int n, const EyeCells* cells)
+{
+    for (const EyeLayer& layer : eyeLayers(style, block, n, std::nullopt, cells))
+        fillOutline(painter, layer.outline, layer.dark ? dark : light);
 }
 
 bool pixelEyeDotOn(double x, double y, int n, int i, int j)

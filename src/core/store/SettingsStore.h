@@ -18,7 +18,7 @@ Result<std::optional<config::GeneratorConfig>> readStoredConfig(const KeyValueSt
 /// normalised is deleted and the defaults are used. Never fails.
 config::GeneratorConfig loadStoredConfig(KeyValueStore& store);
 
-/// Writes the whole record (94 keys in order) in one transaction. On failure the
+/// Writes the whole record (99 keys in order) in one transaction. On failure the
 /// entry keeps the last settings written; callers ignore it without a message.
 Status saveStoredConfig(KeyValueStore& store, const config::GeneratorConfig& config);
 

@@ -5,6 +5,7 @@
 #include "app/common/CounterTiles.h"
 #include "app/common/Pill.h"
 #include "app/common/PreviewDialog.h"
+#include "app/common/PrintFormatBox.h"
 #include "app/frame/AppFrame.h"
 #include "app/frame/HeaderBar.h"
 #include "app/generator/GenerationRecordPanel.h"
@@ -177,6 +178,43 @@ TEST(SingleGenerator, DownloadWritesThePreviewAndAddsTheExtension)
     f.view().downloadButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.state().notice(ViewId::SingleGenerator).has_value(); }, 5000));
     EXPECT_EQ(f.state().notice(ViewId::SingleGenerator)->title, u"下载失败"_s);
+}
+
+TEST(SingleGenerator, TheFormatChoiceDownloadsSvgAndPdf)
+{
+    GeneratorFixture f;
+    f.type(u"vector"_s);
+    f.waitForPreview();
+    PrintFormatBox* box = f.view().formatBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), u"PNG 图片"_s);
+
+    // Choosing SVG is stored at once and the download writes an SVG document.
+    box->setCurrentIndex(box->findData(u"svg"_s));
+    Q_EMIT box->activated(box->currentIndex());
+    EXPECT_EQ(f.state().config().printFormat, u"svg"_s);
+    f.waitForPreview(); // new settings render the preview again; the download waits for it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.view().downloadButton()->isEnabled(); }, 10000));
+    const QString chosen = f.dir.filePath(u"code"_s);
+    f.dialogs.saveAnswers.enqueue(chosen);
+    f.view().downloadButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.state().notice(ViewId::SingleGenerator).has_value(); }, 10000));
+    EXPECT_EQ(f.state().notice(ViewId::SingleGenerator)->text, chosen + u".svg"_s);
+    EXPECT_TRUE(f.dialogs.proposedNames.last().endsWith(u".svg"_s));
+    EXPECT_TRUE(test::readFileBytes(chosen + u".svg"_s).contains("<svg "));
+
+    // PDF, set elsewhere (an imported settings file), shows in the box too.
+    config::GeneratorConfig config = f.state().config();
+    config.printFormat = u"pdf"_s;
+    f.state().setConfig(config);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->currentData().toString() == u"pdf"_s; }, 5000));
+    f.waitForPreview(); // new settings render the preview again; the download waits for it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.view().downloadButton()->isEnabled(); }, 10000));
+    f.state().postNotice(ViewId::SingleGenerator, std::nullopt);
+    f.dialogs.saveAnswers.enqueue(chosen);
+    f.view().downloadButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.state().notice(ViewId::SingleGenerator).has_value(); }, 10000));
+    EXPECT_TRUE(test::readFileBytes(chosen + u".pdf"_s).startsWith("%PDF-"));
 }
 
 TEST(SingleGenerator, ImportedSettingsRenderThePreviewAgain)

@@ -7,19 +7,19 @@
 using namespace mazhou::config;
 using namespace Qt::StringLiterals;
 
-TEST(GeneratorConfigKeys, NinetyFourDistinctKeysEachOnItsOwnMember)
+TEST(GeneratorConfigKeys, NinetyNineDistinctKeysEachOnItsOwnMember)
 {
     const auto keys = generatorConfigKeys();
-    ASSERT_EQ(keys.size(), 94u);
+    ASSERT_EQ(keys.size(), 99u);
     QSet<QString> names;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         names.insert(QString(keys[i].name));
         for (std::size_t j = 0; j < i; ++j)
             EXPECT_FALSE(keys[i].member == keys[j].member) << qPrintable(QString(keys[i].name));
     }
-    EXPECT_EQ(names.size(), 94);
+    EXPECT_EQ(names.size(), 99);
     EXPECT_EQ(QString(keys.front().name), u"selectedSymbologyId"_s);
-    EXPECT_EQ(QString(keys.back().name), u"qrBackgroundShadowOpacity"_s);
+    EXPECT_EQ(QString(keys.back().name), u"printModuleMm"_s);
 }
 
 TEST(GeneratorConfigKeys, GroupSizes)
@@ -27,7 +27,7 @@ TEST(GeneratorConfigKeys, GroupSizes)
     int counts[4] = {};
     for (const ConfigKey& key : generatorConfigKeys())
         ++counts[static_cast<int>(key.group)];
-    EXPECT_EQ(counts[static_cast<int>(ConfigGroup::General)], 3);
+    EXPECT_EQ(counts[static_cast<int>(ConfigGroup::General)], 8);
     EXPECT_EQ(counts[static_cast<int>(ConfigGroup::Common)], 7);
     EXPECT_EQ(counts[static_cast<int>(ConfigGroup::Qr)], 32);
     EXPECT_EQ(counts[static_cast<int>(ConfigGroup::Barcode)], 52);

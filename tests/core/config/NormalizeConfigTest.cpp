@@ -132,7 +132,8 @@ TEST(ConfigFile, ExportThenImportRestoresEveryKey)
 
     // The envelope: three members in order, two-space indent, keys in the record's order.
     EXPECT_TRUE(text.startsWith("{\n  \"version\": 1,\n  \"exportedAt\": \"2026-01-05T03:04:05.006Z\",\n  \"config\": {\n    \"selectedSymbologyId\": \"code128\",\n    \"outputDir\": "));
-    EXPECT_TRUE(text.endsWith("    \"qrBackgroundShadowOpacity\": 28\n  }\n}"));
+    EXPECT_TRUE(text.endsWith("    \"qrBackgroundShadowOpacity\": 28,\n    \"printFormat\": \"png\",\n    \"printDpi\": 300,\n"
+                              "    \"printWidthMm\": 0,\n    \"printHeightMm\": 0,\n    \"printModuleMm\": 0\n  }\n}"));
     qsizetype previous = 0;
     for (const ConfigKey& key : generatorConfigKeys()) {
         const qsizetype at = text.indexOf("\n    \"" + QByteArray(key.name.data(), key.name.size()) + "\": ");

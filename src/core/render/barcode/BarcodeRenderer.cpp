@@ -9,6 +9,7 @@
 #include "render/barcode/EncoderMessages.h"
 #include "render/barcode/MatrixResize.h"
 #include "render/barcode/OptionValues.h"
+#include "render/barcode/PreparedSymbol.h"
 #include "render/barcode/SymbolPainter.h"
 #include "render/barcode/ZintRequest.h"
 
@@ -54,15 +55,6 @@ QString guardMarks(const BwippSymbology& symbology, const DrawSettings& settings
 
 } // namespace
 
-namespace {
-
-/// Everything the painter needs, with the encoded symbol it points into.
-struct PreparedSymbol {
-    EncodedSymbol encoded;
-    SymbolDrawing drawing;
-    DrawSettings settings;
-};
-
 Result<std::unique_ptr<PreparedSymbol>> prepareSymbol(const EncoderOptions& options)
 {
     const QString bcid = optionText(options, u"bcid");
@@ -105,8 +97,6 @@ Result<std::unique_ptr<PreparedSymbol>> prepareSymbol(const EncoderOptions& opti
     return prepared;
 }
 
-/// True when the symbol is drawn as round dots: DotCode always, the other matrix
-/// symbologies with `dotty` (PDF417 and MaxiCode have no dotted form).
 bool drawnAsDots(const EncoderOptions& options)
 {
     const QString bcid = optionText(options, u"bcid");
@@ -114,8 +104,6 @@ bool drawnAsDots(const EncoderOptions& options)
         return true;
     return optionFlag(options, u"dotty") && bcid != u"pdf417"_s && bcid != u"maxicode"_s;
 }
-
-} // namespace
 
 Result<QImage> encodeBwippSymbol(const EncoderOptions& options)
 {
