@@ -55,4 +55,21 @@ std::vector<GridPoint> alignmentCentres(int version)
     return centres;
 }
 
+std::vector<std::uint8_t> eyeCoveredModules(int size, int version)
+{
+    std::vector<std::uint8_t> covered(static_cast<size_t>(size * size), 0);
+    const auto mark = [&](int top, int left, int side) {
+        for (int r = top; r < top + side; ++r) {
+            for (int c = left; c < left + side; ++c)
+                covered[static_cast<size_t>(r * size + c)] = 1;
+        }
+    };
+    mark(0, 0, 7);
+    mark(0, size - 7, 7);
+    mark(size - 7, 0, 7);
+    for (const GridPoint& centre : alignmentCentres(version))
+        mark(centre.row - 2, centre.col - 2, 5);
+    return covered;
+}
+
 } // namespace mazhou::render

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <cstdint>
 #include <vector>
 
 namespace mazhou::render {
@@ -29,6 +30,10 @@ struct GridPoint {
     friend bool operator==(const GridPoint&, const GridPoint&) = default;
 };
 std::vector<GridPoint> alignmentCentres(int version);
+
+/// Row-major flags (1 = covered) over a `size` × `size` symbol of `version`: the modules the
+/// eyes cover, the three finders and every alignment pattern.
+std::vector<std::uint8_t> eyeCoveredModules(int size, int version);
 
 /// The coordinates of the alignment centres on one axis, ascending (empty for version 1).
 std::vector<int> alignmentCoordinates(int version);

@@ -20,25 +20,6 @@ namespace {
 // beyond this is refused rather than risking a surface of gigabytes.
 constexpr double kMaxSurfaceSide = 8192;
 
-// Marks the modules that the eyes cover: the three finders and every alignment pattern.
-std::vector<std::uint8_t> eyeAreas(const QrSymbol& symbol)
-{
-    const int n = symbol.size;
-    std::vector<std::uint8_t> covered(static_cast<size_t>(n * n), 0);
-    const auto mark = [&](int top, int left, int side) {
-        for (int r = top; r < top + side; ++r) {
-            for (int c = left; c < left + side; ++c)
-                covered[static_cast<size_t>(r * n + c)] = 1;
-        }
-    };
-    mark(0, 0, 7);
-    mark(0, n - 7, 7);
-    mark(n - 7, 0, 7);
-    for (const GridPoint& centre : alignmentCentres(symbol.version))
-        mark(centre.row - 2, centre.col - 2, 5);
-    return covered;
-}
-
 // Square modules at full size tile their cells exactly: a row's neighbouring cells of
 // one colour become one rectangle, which paints the very same pixels faster.
 void paintSquareRows(QPainter& painter, const QrSymbol& symbol, const std::vector<std::uint8_t>& covered,
@@ -134,7 +115,7 @@ Result<QrRenderResult> paintQrSymbol(const QrSymbol& symbol, const config::Gener
     const ModuleShape shape = moduleShapeFromText(config.qrModuleShape);
     const EyeStyle eye = eyeStyleFromText(config.qrFinderStyle);
     const double percent = clampSetting(config.qrModuleSizePercent, 40, 100);
-    const std::vector<std::uint8_t> covered = eyeAreas(symbol);
+    const std::vector<std::uint8_t> covered = eyeCoveredModules(symbol.size, symbol.version);
 
     image.fill(background);
     QPainter painter(&image);

@@ -57,23 +57,6 @@ private:
     QPainterPath m_path;
 };
 
-std::vector<std::uint8_t> eyeAreas(const QrSymbol& symbol)
-{
-    const int n = symbol.size;
-    std::vector<std::uint8_t> covered(static_cast<size_t>(n * n), 0);
-    const auto mark = [&](int top, int left, int side) {
-        for (int r = top; r < top + side; ++r)
-            for (int c = left; c < left + side; ++c)
-                covered[static_cast<size_t>(r * n + c)] = 1;
-    };
-    mark(0, 0, 7);
-    mark(0, n - 7, 7);
-    mark(n - 7, 0, 7);
-    for (const GridPoint& centre : alignmentCentres(symbol.version))
-        mark(centre.row - 2, centre.col - 2, 5);
-    return covered;
-}
-
 struct SymbolGeometry {
     int side = 0;       // the image's side in pixels
     int margin = 0;     // quiet zone in modules
@@ -89,7 +72,7 @@ void addModules(VectorScene& scene, const QrSymbol& symbol, const SymbolGeometry
 {
     const ModuleShape shape = moduleShapeFromText(config.qrModuleShape);
     const double percent = clampSetting(config.qrModuleSizePercent, 40, 100);
-    const std::vector<std::uint8_t> covered = eyeAreas(symbol);
+    const std::vector<std::uint8_t> covered = eyeCoveredModules(symbol.size, symbol.version);
     OutlineSink dark(hole), light(hole);
     const int n = symbol.size;
     const bool tiles = shape == ModuleShape::Square && percent == 100;
