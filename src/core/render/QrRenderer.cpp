@@ -3,6 +3,7 @@
 #include "common/Format.h"
 #include "render/DrawingPrimitives.h"
 #include "render/ModuleGrid.h"
+#include "render/ModuleRuns.h"
 #include "render/QrShapes.h"
 
 #include <QPainter>
@@ -25,22 +26,9 @@ constexpr double kMaxSurfaceSide = 8192;
 void paintSquareRows(QPainter& painter, const QrSymbol& symbol, const std::vector<std::uint8_t>& covered,
                      const ModuleGrid& grid, int margin, const QColor& dark, const QColor& light)
 {
-    const int n = symbol.size;
-    for (int r = 0; r < n; ++r) {
-        int c = 0;
-        while (c < n) {
-            if (covered[static_cast<size_t>(r * n + c)]) {
-                ++c;
-                continue;
-            }
-            const bool isDark = symbol.isDark(r, c);
-            int end = c + 1;
-            while (end < n && !covered[static_cast<size_t>(r * n + end)] && symbol.isDark(r, end) == isDark)
-                ++end;
-            painter.fillRect(gridBlock(grid, margin + r, margin + c, 1, end - c), isDark ? dark : light);
-            c = end;
-        }
-    }
+    forEachModuleRun(symbol, covered, true, [&](int r, int c, int length, bool isDark) {
+        painter.fillRect(gridBlock(grid, margin + r, margin + c, 1, length), isDark ? dark : light);
+    });
 }
 
 // Every module of one shape, colour and turn looks the same in a cell of the same size,

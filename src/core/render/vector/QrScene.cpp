@@ -7,6 +7,7 @@
 #include "render/DropShadow.h"
 #include "render/LogoComposition.h"
 #include "render/ModuleGrid.h"
+#include "render/ModuleRuns.h"
 #include "render/QrEncoder.h"
 #include "render/QrShapes.h"
 #include "render/vector/EmbeddedPicture.h"
@@ -74,30 +75,15 @@ void addModules(VectorScene& scene, const QrSymbol& symbol, const SymbolGeometry
     const double percent = clampSetting(config.qrModuleSizePercent, 40, 100);
     const std::vector<std::uint8_t> covered = eyeCoveredModules(symbol.size, symbol.version);
     OutlineSink dark(hole), light(hole);
-    const int n = symbol.size;
+    // Full squares tile: a run of one colour is one rectangle.
     const bool tiles = shape == ModuleShape::Square && percent == 100;
-    for (int r = 0; r < n; ++r) {
-        int c = 0;
-        while (c < n) {
-            if (covered[static_cast<size_t>(r * n + c)]) {
-                ++c;
-                continue;
-            }
-            const bool isDark = symbol.isDark(r, c);
-            OutlineSink& sink = isDark ? dark : light;
-            if (!tiles) {
-                sink.add(moduleOutline(shape, g.block(r, c, 1, 1), percent, r, c).asPath());
-                ++c;
-                continue;
-            }
-            // Full squares tile: a run of one colour is one rectangle.
-            int end = c + 1;
-            while (end < n && !covered[static_cast<size_t>(r * n + end)] && symbol.isDark(r, end) == isDark)
-                ++end;
-            sink.add(g.block(r, c, 1, end - c));
-            c = end;
-        }
-    }
+    forEachModuleRun(symbol, covered, tiles, [&](int r, int c, int length, bool isDark) {
+        OutlineSink& sink = isDark ? dark : light;
+        if (tiles)
+            sink.add(g.block(r, c, 1, length));
+        else
+            sink.add(moduleOutline(shape, g.block(r, c, 1, 1), percent, r, c).asPath());
+    });
     scene.fill(dark.take(), colorWithOpacity(config.foregroundColor, config.foregroundOpacity));
     scene.fill(light.take(), colorWithOpacity(config.qrLightColor, config.qrLightOpacity));
 }
