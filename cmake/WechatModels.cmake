@@ -1,6 +1,6 @@
 # The QR detector's four model files are data kept outside the repository.
 # At configure time they are checked (size and MD5) and, when all four are
-# good, embedded in the core library as Qt resources under :/wechat_qrcode/.
+# good, embedded in the decoding module as Qt resources under :/wechat_qrcode/.
 # Without them the detector still runs, without its neural stages.
 set(MAZHOU_WECHAT_MODEL_DIR "${CMAKE_SOURCE_DIR}/../shared/models/wechat_qrcode"
     CACHE PATH "Folder holding detect.prototxt, detect.caffemodel, sr.prototxt, sr.caffemodel")

@@ -84,6 +84,30 @@ TEST_F(DecodeCommand, ThePhotoThatAbortsTheReaderDoesNotStopTheRun)
     EXPECT_TRUE(run.outText().contains(path(u"a-qr.png"_s) + u"\tqrcode\thttps://example.com/hello\n"_s));
 }
 
+TEST_F(DecodeCommand, WithoutItsDecodingModuleTheProgramSaysSoInsteadOfFindingNothing)
+{
+    // A copy of the program alone in a folder: no module beside it, none in ../lib/mazhou.
+    QTemporaryDir bare;
+    const QString program = bare.filePath(u"bin/mazhou"_s);
+    ASSERT_TRUE(QDir().mkpath(bare.filePath(u"bin"_s)));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MAZHOU_CLI_PATH), program));
+    const auto run = mazhou::test::runProgram(program, {u"decode"_s, path(u"a-qr.png"_s), path(u"c-nothing.png"_s)});
+    EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    // ZXing is part of the program: what it reads still reads.
+    EXPECT_TRUE(run.outText().contains(path(u"a-qr.png"_s) + u"\tqrcode\thttps://example.com/hello\n"_s)) << run.outText().toStdString();
+    // Where nothing was found, the row says which part is missing and where it belongs.
+    const QString missing = path(u"c-nothing.png"_s) + u"\t\t无法加载解码组件：找不到 "_s
+                            + QDir::toNativeSeparators(bare.filePath(u"lib/mazhou/"_s));
+    EXPECT_TRUE(run.outText().contains(missing)) << run.outText().toStdString();
+
+    // A file of that name that is no library is refused with the loader's reason, not a crash.
+    writeFileBytes(bare.filePath(u"bin/"_s + QStringLiteral(MAZHOU_DECODE_MODULE_FILE)), "not a library");
+    const auto broken = mazhou::test::runProgram(program, {u"decode"_s, path(u"c-nothing.png"_s)});
+    EXPECT_EQ(broken.exitCode, 0) << broken.errText().toStdString();
+    EXPECT_TRUE(broken.outText().contains(u"\t\t无法加载解码组件："_s + QDir::toNativeSeparators(bare.filePath(u"bin/"_s))))
+        << broken.outText().toStdString();
+}
+
 TEST_F(DecodeCommand, UsageErrorsAndSkippedPaths)
 {
     struct Case { QStringList arguments; int exitCode; QString inErr; };

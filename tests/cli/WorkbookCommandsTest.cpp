@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QThread>
@@ -76,6 +77,28 @@ TEST(BatchCommand, WritesOnePngPerRowAndTheFailureDetails)
     const QList<QStringList> expected{{u"Excel行号"_s, u"编号"_s, u"内容"_s, u"类型"_s, u"失败原因"_s},
                                       {u"3"_s, u"bad"_s, tooLong, u"QR Code"_s, tooBig}};
     EXPECT_EQ(*rows, expected);
+}
+
+TEST(BatchCommand, StyledCodesTheDetectorReadsAreVerifiedThroughTheDecodingModule)
+{
+    // Pixel finder patterns: the fast reader does not find these codes, the QR detector (in
+    // the decoding module) reads them back.
+    QTemporaryDir dir;
+    const QString data = dir.filePath(u"data.xlsx"_s);
+    ASSERT_EQ(runCli({u"template"_s, u"-o"_s, data}).exitCode, 0);
+    const QStringList style{u"--skip-header"_s, u"--defaults"_s, u"--set"_s, u"qrFinderStyle=pixel"_s};
+    const CliRun run = runCli(QStringList{u"batch"_s, data, u"-o"_s, dir.filePath(u"out"_s)} + style);
+    ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    EXPECT_EQ(run.outText(), u"生成完成：已生成 3 个 PNG（已校验 3 个）\n"_s);
+
+    // A copy of the program without its module can check none of them, and says why.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(u"bare/bin"_s)));
+    const QString program = dir.filePath(u"bare/bin/mazhou"_s);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MAZHOU_CLI_PATH), program));
+    const CliRun bare = runProgram(program, QStringList{u"batch"_s, data, u"-o"_s, dir.filePath(u"bare-out"_s)} + style);
+    EXPECT_EQ(bare.exitCode, 1) << bare.errText().toStdString();
+    EXPECT_TRUE(bare.errText().contains(u"\tsample-001\t校验失败：无法加载解码组件：找不到 "_s)) << bare.errText().toStdString();
+    EXPECT_TRUE(QDir(dir.filePath(u"bare-out"_s)).entryList(QDir::Files).isEmpty());
 }
 
 TEST(BatchCommand, FailsWithTheProgramsMessages)

@@ -67,6 +67,19 @@ check_programs() { # $1: the usr folder to run from
   "$1/bin/mazhou" generate -o "$work/code.png" "装好的码舟 installed" || fail "$1: mazhou generate failed"
   got=$("$1/bin/mazhou" decode "$work/code.png") || fail "$1: mazhou decode failed"
   [ "$got" = "$work/code.png	qrcode	装好的码舟 installed" ] || fail "$1: decode read '$got'"
+  # The decoding module is found where it was installed: decode runs the QR detector on an
+  # image without any code, and the batch run verifies codes only the detector reads
+  # (pixel finder patterns) in its own process.
+  [ -n "$(find "$1/lib" -path '*/mazhou/libmazhou-decode.so' 2>/dev/null)" ] || fail "$1: no lib/…/mazhou/libmazhou-decode.so"
+  "$1/bin/mazhou" generate --defaults --set foregroundColor=#FFFFFF -o "$work/blank.png" blank >/dev/null \
+    || fail "$1: mazhou generate (blank) failed"
+  got=$("$1/bin/mazhou" decode "$work/blank.png") || fail "$1: mazhou decode (blank) failed"
+  [ "$got" = "$work/blank.png		未识别到二维码或条码" ] || fail "$1: decode of a blank image gave '$got'"
+  rm -rf "$work/batch"
+  "$1/bin/mazhou" template -o "$work/rows.xlsx" >/dev/null || fail "$1: mazhou template failed"
+  got=$("$1/bin/mazhou" batch "$work/rows.xlsx" -o "$work/batch" --skip-header --defaults --verify \
+          --set qrFinderStyle=pixel 2>"$work/batch.log") || { cat "$work/batch.log" >&2; fail "$1: mazhou batch failed"; }
+  [ "$got" = "生成完成：已生成 3 个 PNG（已校验 3 个）" ] || fail "$1: batch said '$got'"
 }
 check_programs "$usr"
 

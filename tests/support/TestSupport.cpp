@@ -39,6 +39,11 @@ void writeFileBytes(const QString& path, const QByteArray& bytes)
 
 CliRun runCli(const QStringList& arguments, const QByteArray& input, const QString& workingDir)
 {
+    return runProgram(QStringLiteral(MAZHOU_CLI_PATH), arguments, input, workingDir);
+}
+
+CliRun runProgram(const QString& program, const QStringList& arguments, const QByteArray& input, const QString& workingDir)
+{
     QProcess process;
     if (!workingDir.isEmpty())
         process.setWorkingDirectory(workingDir);
@@ -49,10 +54,10 @@ CliRun runCli(const QStringList& arguments, const QByteArray& input, const QStri
         environment.insert(QStringLiteral("MAZHOU_DATA_DIR"), emptyData.path());
         process.setProcessEnvironment(environment);
     }
-    process.start(QStringLiteral(MAZHOU_CLI_PATH), arguments);
+    process.start(program, arguments);
     CliRun run;
     if (!process.waitForStarted(10000)) {
-        ADD_FAILURE() << "cannot start " << MAZHOU_CLI_PATH;
+        ADD_FAILURE() << "cannot start " << program.toStdString();
         return run;
     }
     process.write(input);

@@ -27,4 +27,8 @@ struct CliRun {
 /// Runs the built `mazhou` with `arguments`, feeding `input` on standard input.
 CliRun runCli(const QStringList& arguments, const QByteArray& input = {}, const QString& workingDir = {});
 
+/// Runs `program` (a copy of `mazhou`, say) as runCli runs the built one.
+CliRun runProgram(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+                  const QString& workingDir = {});
+
 } // namespace mazhou::test

@@ -2,6 +2,7 @@
 
 #include "common/ImageLoading.h"
 #include "decode/DecodeImageInput.h"
+#include "decode/EngineModule.h"
 #include "decode/QrText.h"
 #include "decode/WeChatEngine.h"
 
@@ -295,7 +296,10 @@ VerifyResult verifyCodeImage(const QByteArray& image, const QString& content, co
     if (texts.isEmpty() && format == ZXing::BarcodeFormat::QRCode) {
         // The QR detector finds styled codes the other reader misses, but it also reads light
         // modules on a dark ground, which many scanners cannot: a code the other reader finds
-        // only in the negative is not taken.
+        // only in the negative is not taken. It lives in the decoding module: without it
+        // nothing can be said about the code, and the reason tells why.
+        if (const Result<decode::DecodeEngines*> module = decode::decodeEngines(); !module)
+            return {VerifyStatus::Failed, u"校验失败："_s + module.error()};
         if (const Result<decode::DecodeResult> read = decode::decodeWithWeChat(image);
             read && readTexts(*grey, format, ReadEffort::Negative).isEmpty())
             texts.append(read->content);

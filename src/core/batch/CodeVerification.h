@@ -27,8 +27,9 @@ bool canVerify(const render::SymbologyDef& symbology);
 /// The fast reader tries first (the symbology's own format, upright, not inverted); when it
 /// finds nothing the program's thorough reader tries, and for QR codes the QR detector too,
 /// which finds styled codes the others miss. A light symbol on a dark ground is not read:
-/// scanners expect dark modules. Fails with "校验失败：无法识别" or
-/// "校验失败：识别结果 “…” 与内容不符". Thread-safe.
+/// scanners expect dark modules. Fails with "校验失败：无法识别",
+/// "校验失败：识别结果 “…” 与内容不符", or "校验失败：无法加载解码组件：…" when a QR code
+/// needs the detector and the decoding module cannot be loaded. Thread-safe.
 VerifyResult verifyCodeImage(const QByteArray& image, const QString& content, const render::SymbologyDef& symbology);
 
 /// True when `decoded`, as the reader gives it, is what `content` asks for in `symbology`:

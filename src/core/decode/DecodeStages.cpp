@@ -1,6 +1,7 @@
 #include "decode/DecodeStages.h"
 
 #include "decode/DecodeRules.h"
+#include "decode/EngineModule.h"
 #include "decode/QrText.h"
 #include "decode/SymbolMask.h"
 #include "decode/WeChatEngine.h"
@@ -34,6 +35,7 @@ std::optional<QString> crashOf(const StageOutcome& outcome)
         return std::nullopt;
     return outcome.failure.value_or(decoderCrashedText());
 }
+
 
 } // namespace
 
@@ -69,6 +71,11 @@ Result<QList<DecodeResult>> decodeByStages(DecodeStageRunner& runner, DecodeTarg
     crash = crash ? crash : crashOf(zbar);
     if (crash)
         return fail(*crash);
+    // A broken installation must never read as "nothing here".
+    for (const StageOutcome* stage : {weChat ? &*weChat : static_cast<const StageOutcome*>(nullptr), &zbar}) {
+        if (stage && stage->moduleUnavailable)
+            return fail(stage->failure.value_or(QString()));
+    }
     if (weChat) {
         const QString zxingFailure = zxing.failure.value_or(notFoundText(target));
         return fail(combineDecodeErrors(zxingFailure, weChat->failure.value_or(notFoundText(DecodeTarget::QrCode)), target));
@@ -99,6 +106,12 @@ StageOutcome LocalStageRunner::runStage(DecodeStage stage, DecodeTarget target)
     StageOutcome outcome;
     switch (stage) {
     case DecodeStage::WeChat: {
+        if (Result<DecodeEngines*> module = decodeEngines(); !module) {
+            outcome.failure = module.error();
+            outcome.detectorUnavailable = true;
+            outcome.moduleUnavailable = true;
+            return outcome;
+        }
         if (Result<void> ready = weChatDetectorStatus(); !ready) {
             outcome.failure = ready.error();
             outcome.detectorUnavailable = true;
@@ -114,7 +127,12 @@ StageOutcome LocalStageRunner::runStage(DecodeStage stage, DecodeTarget target)
         return outcome;
     }
     case DecodeStage::Zbar:
-        outcome.symbols = readZbar(luminance(), target);
+        if (Result<QList<DecodeResult>> read = readZbar(luminance(), target)) {
+            outcome.symbols = *read;
+        } else {
+            outcome.failure = read.error();
+            outcome.moduleUnavailable = true;
+        }
         return outcome;
     case DecodeStage::Zxing: break;
     }

@@ -32,6 +32,7 @@ struct StageOutcome {
     std::optional<QString> failure;   ///< the engine's failure text ("未识别到二维码", a detector error …)
     bool crashed = false;             ///< the stage never finished: its process died or hung
     bool detectorUnavailable = false; ///< WeChat stage: the detector could not be built
+    bool moduleUnavailable = false;   ///< WeChat and zbar: the decoding module did not load (`failure` says why)
 };
 
 /// Runs the stages of one image somewhere.
@@ -50,6 +51,8 @@ public:
 /// neither found anything. Fails with:
 ///  - the load failure ("图片加载失败" …), the same for every target;
 ///  - decoderCrashedText() (or a time-out text) when nothing was found and a stage crashed;
+///  - the module's failure ("无法加载解码组件：…") when nothing was found and the decoding
+///    module could not be loaded, so that a broken installation never reads as "nothing here";
 ///  - combineDecodeErrors(…) when both engines failed, notFoundText(target) otherwise.
 Result<QList<DecodeResult>> decodeByStages(DecodeStageRunner& runner, DecodeTarget target);
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // The second QR reader: OpenCV's wechat_qrcode detector (a neural-network detector with a
-// super-resolution stage in front of its own QR decoder).
+// super-resolution stage in front of its own QR decoder). It runs in the decoding module
+// (EngineModule.h), loaded on first use; every failure below can also be the module's
+// "无法加载解码组件：…".
 #include "common/Result.h"
 #include "decode/DecodeTypes.h"
 
@@ -19,6 +21,7 @@ void prepareWeChatDetector();
 void finishWeChatPreparation();
 
 /// One thread per detector run: the decoding helpers run side by side, one per core.
+/// Holds for the detector from now on, whether the module is loaded yet or not.
 void limitWeChatThreads();
 
 /// The detector's build failure, or nothing when it is (or will be) ready. Waits for the build.

@@ -81,16 +81,28 @@ ShadowPicture renderDropShadow(const QPainterPath& shape, const QColor& color, d
         maskPainter.fillPath(shape, Qt::black);
     }
 
-    const int width = mask.width();
-    const int height = mask.height();
+    return {blurredCoverage(mask, color, sigma), QPointF(bounds.topLeft()) + offset};
+}
+
+QImage blurredCoverage(const QImage& mask, const QColor& color, double sigma)
+{
+    if (mask.isNull() || color.alpha() == 0)
+        return {};
+    const QImage coverageMask = mask.convertToFormat(QImage::Format_Alpha8);
+    const int width = coverageMask.width();
+    const int height = coverageMask.height();
     std::vector<quint8> alpha(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
-        std::copy_n(mask.constScanLine(y), width, alpha.begin() + static_cast<qsizetype>(y) * width);
-    gaussianPass(alpha, width, height, sigma, true);
-    gaussianPass(alpha, width, height, sigma, false);
+        std::copy_n(coverageMask.constScanLine(y), width, alpha.begin() + static_cast<qsizetype>(y) * width);
+    if (sigma > 0) {
+        gaussianPass(alpha, width, height, sigma, true);
+        gaussianPass(alpha, width, height, sigma, false);
+    }
 
-    // Colour the blurred coverage (premultiplied) and paint it source over.
-    QImage shadow(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    // Colour the blurred coverage (premultiplied).
+    QImage shadow(coverageMask.size(), QImage::Format_ARGB32_Premultiplied);
+    if (shadow.isNull())
+        return {};
     const QRgb premultiplied = qPremultiply(color.rgba());
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
@@ -101,7 +113,7 @@ ShadowPicture renderDropShadow(const QPainterPath& shape, const QColor& color, d
                             (qBlue(premultiplied) * a + 127) / 255, (qAlpha(premultiplied) * a + 127) / 255);
         }
     }
-    return {std::move(shadow), QPointF(bounds.topLeft()) + offset};
+    return shadow;
 }
 
 void drawDropShadow(QPainter& painter, const QPainterPath& shape, const QColor& color, double sigma, QPointF offset)

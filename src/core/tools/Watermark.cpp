@@ -3,13 +3,13 @@
 #include "common/Format.h"
 #include "common/WhiteSpace.h"
 #include "render/DrawingPrimitives.h"
+#include "render/DropShadow.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
-#include <opencv2/imgproc.hpp>
 
 using namespace Qt::StringLiterals;
 
@@ -81,28 +81,24 @@ void drawShadow(QPainter& painter, QSize canvas, const QStringList& lines, QPoin
     if (layerRect.isEmpty() || alpha <= 0)
         return;
 
-    QImage layer(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull())
+    QImage mask(layerRect.size(), QImage::Format_Alpha8);
+    if (mask.isNull())
         return;
-    layer.fill(Qt::transparent);
+    mask.fill(0);
     {
-        QPainter layerPainter(&layer);
-        layerPainter.setRenderHint(QPainter::Antialiasing);
-        layerPainter.setRenderHint(QPainter::TextAntialiasing);
-        layerPainter.setFont(painter.font());
-        QColor shadow(Qt::black);
-        shadow.setAlphaF(static_cast<float>(alpha));
-        layerPainter.setPen(shadow);
-        drawLines(layerPainter, lines, origin + QPointF(offset, offset) - QPointF(layerRect.topLeft()),
+        QPainter maskPainter(&mask);
+        maskPainter.setRenderHint(QPainter::Antialiasing);
+        maskPainter.setRenderHint(QPainter::TextAntialiasing);
+        maskPainter.setFont(painter.font());
+        maskPainter.setPen(Qt::black);
+        drawLines(maskPainter, lines, origin + QPointF(offset, offset) - QPointF(layerRect.topLeft()),
                   lineHeight, baselineOffset);
     }
-    try {
-        cv::Mat pixels(layer.height(), layer.width(), CV_8UC4, layer.bits(), size_t(layer.bytesPerLine()));
-        cv::GaussianBlur(pixels, pixels, cv::Size(0, 0), sigma, sigma, cv::BORDER_CONSTANT);
-    } catch (const cv::Exception&) {
-        // An unblurred shadow is still a shadow; the watermark itself matters more.
-    }
-    painter.drawImage(layerRect.topLeft(), layer);
+    QColor shadow(Qt::black);
+    shadow.setAlphaF(static_cast<float>(alpha));
+    const QImage layer = render::blurredCoverage(mask, shadow, sigma);
+    if (!layer.isNull()) // no memory for it: the watermark itself matters more
+        painter.drawImage(layerRect.topLeft(), layer);
 }
 
 } // namespace

@@ -107,7 +107,7 @@ TEST(Engines, ZbarReadsWithZxingsNamesAndTheSameCharacterSetChoice)
         return LuminanceImage::fromRgb(*loadDecodeImage(fixture(name)));
     };
     const LuminanceImage both = luminance(u"qr-and-ean13.png"_s);
-    const QList<DecodeResult> all = readZbar(both, DecodeTarget::All);
+    const QList<DecodeResult> all = readZbar(both, DecodeTarget::All).value();
     EXPECT_EQ(all.size(), 2);
     EXPECT_TRUE(all.contains(DecodeResult{u"QR+EAN 2026"_s, u"qrcode"_s}));
     EXPECT_TRUE(all.contains(DecodeResult{u"5901234123457"_s, u"ean13"_s}));
@@ -115,7 +115,7 @@ TEST(Engines, ZbarReadsWithZxingsNamesAndTheSameCharacterSetChoice)
     EXPECT_EQ(readZbar(both, DecodeTarget::QrCode), qr(u"QR+EAN 2026"_s));
     EXPECT_EQ(readZbar(luminance(u"qr-gbk.png"_s), DecodeTarget::All), qr(u"中文内容"_s));
     EXPECT_EQ(readZbar(luminance(u"qr-sjis.png"_s), DecodeTarget::All), qr(u"こんにちは世界"_s));
-    EXPECT_TRUE(readZbar(luminance(u"nothing.png"_s), DecodeTarget::All).isEmpty());
+    EXPECT_TRUE(readZbar(luminance(u"nothing.png"_s), DecodeTarget::All)->isEmpty());
 }
 
 TEST(Engines, TheDetectorGetsThePictureWithoutTheSymbolsZxingRead)
@@ -166,11 +166,12 @@ TEST(Engines, EveryImageFormatAndLightSymbolsOnDarkGround)
 
 TEST(Engines, ModelFilesAreEmbeddedAndTheDetectorBuilds)
 {
+    // The models come with the decoding module: its resources are there once it is loaded.
+    EXPECT_TRUE(weChatDetectorStatus().has_value());
 #if MAZHOU_HAVE_WECHAT_MODELS
     EXPECT_EQ(QFile(u":/wechat_qrcode/detect.caffemodel"_s).size(), 965430);
     EXPECT_EQ(QFile(u":/wechat_qrcode/sr.prototxt"_s).size(), 5984);
 #endif
-    EXPECT_TRUE(weChatDetectorStatus().has_value());
 }
 
 } // namespace

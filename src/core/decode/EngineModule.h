@@ -1,0 +1,70 @@
+#pragma once
+
+// The decoding module: the QR detector (OpenCV's wechat_qrcode with its models) and zbar
+// live in a library of their own, loaded on first use. A program that never decodes never
+// maps OpenCV, protobuf, BLAS, TBB or zbar; one that does loads them once, in its own
+// process, and calls them directly.
+//
+// The module is looked for only in fixed places beside the running executable (never in
+// the current folder or a search path): next to the executable (the build tree, Windows),
+// then in the program's own library folder of an installed tree (bin/../lib/mazhou).
+#include "common/Result.h"
+#include "decode/DecodeTypes.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QStringList>
+#include <cstdint>
+
+namespace mazhou::decode {
+
+/// One symbol zbar read: its bytes as stored and ZXing's name of its symbology.
+struct ZbarSymbol {
+    QByteArray bytes;
+    QString type;        ///< "ean13", "code128", "qrcode", …
+    bool matrix = false; ///< a QR code: its text is decided from the bytes (qrTextFromBytes)
+};
+
+/// What the module offers. Made once by the module; lives as long as the process.
+/// Every function is thread-safe.
+class DecodeEngines {
+public:
+    /// Starts building the QR detector on a background thread, if it is not built yet.
+    virtual void prepareDetector() = 0;
+    /// Waits for a build started by prepareDetector() (it reads the module's resources).
+    virtual void finishPreparation() = 0;
+    /// One thread per detector run from now on.
+    virtual void limitThreads() = 0;
+    /// The detector's build failure, or nothing when it is ready. Waits for the build.
+    virtual Result<void> detectorStatus() = 0;
+    /// The raw bytes of the first QR code the detector reads in `rgb` (8-bit RGB, not empty).
+    /// Fails with the build failure, "未识别到二维码" or "二维码识别出错：…".
+    virtual Result<QByteArray> readQrBytes(const QImage& rgb) = 0;
+    /// What zbar reads in `width` × `height` grey levels (rows without padding) for the
+    /// target's symbologies; possibly nothing.
+    virtual QList<ZbarSymbol> readZbar(const std::uint8_t* grey, int width, int height, DecodeTarget target) = 0;
+
+protected:
+    ~DecodeEngines() = default;
+};
+
+/// The function the module exports under kDecodeEnginesEntry. Its name carries the
+/// interface's version: a module of another version is refused, never called.
+using DecodeEnginesEntry = DecodeEngines* (*)();
+inline constexpr char kDecodeEnginesEntry[] = "mazhouDecodeEngines1";
+
+/// The module's engines, loaded on the first successful call and kept for the process.
+/// Fails with "无法加载解码组件：…" saying which file is missing or why it did not load
+/// (a failure is not kept). Needs a QCoreApplication: it looks next to the executable.
+Result<DecodeEngines*> decodeEngines();
+
+/// The files tried, in order, for the module: beside the executable, then the installed
+/// library folder. Empty without a QCoreApplication.
+QStringList engineModuleCandidates();
+
+/// The first candidate that exists, or "无法加载解码组件：找不到 …" naming where it should be.
+/// Only looks: nothing is loaded.
+Result<QString> findEngineModule();
+
+} // namespace mazhou::decode

@@ -1,0 +1,18 @@
+#pragma once
+
+// OpenCV's wechat_qrcode detector, built once per process from the models embedded in
+// this module (or without its neural stages when the build had no models).
+#include "common/Result.h"
+
+#include <QByteArray>
+#include <QImage>
+
+namespace mazhou::decodemodule {
+
+void prepareDetector();
+void finishPreparation();
+void limitDetectorThreads();
+Result<void> detectorStatus();
+Result<QByteArray> readQrBytes(const QImage& rgb);
+
+} // namespace mazhou::decodemodule
