@@ -65,7 +65,7 @@ int runCheck(const QStringList& arguments)
     return 0;
 }
 
-const bool registered = registerCommand({u"check"_s, u"检查内容是否符合条码类型的格式"_s, runCheck});
+const bool registered = registerCommand({u"check"_s, u"检查内容是否符合条码类型的格式"_s, runCheck, false, CliApplication::Plain});
 
 } // namespace
 

@@ -151,7 +151,7 @@ int runConfig(const QStringList& arguments)
 }
 
 const bool registered = registerCommand(
-    {u"config"_s, u"生成设置: config show|export|import|reset"_s, runConfig});
+    {u"config"_s, u"生成设置: config show|export|import|reset"_s, runConfig, false, CliApplication::Plain});
 
 } // namespace
 

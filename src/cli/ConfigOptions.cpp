@@ -111,23 +111,34 @@ Status applyConfigOverride(config::GeneratorConfig& config, const QString& assig
     return {};
 }
 
-config::GeneratorConfig storedGeneratorConfig()
+Result<std::optional<config::GeneratorConfig>> readStoredGeneratorConfig()
 {
     const QString path = store::KeyValueStore::defaultDatabasePath();
     if (!QFileInfo(path).isFile())
-        return config::defaultGeneratorConfig();
+        return std::nullopt;
     Result<std::unique_ptr<store::KeyValueStore>> opened =
         store::KeyValueStore::open(path, store::KeyValueStore::Access::ReadOnly);
-    if (!opened) {
-        printErr(opened.error() + u"；改用默认设置\n"_s);
-        return config::defaultGeneratorConfig();
-    }
+    if (!opened)
+        return fail(opened.error());
     const Result<std::optional<config::GeneratorConfig>> stored = store::readStoredConfig(**opened);
+    if (!stored)
+        return fail(u"已保存的设置无效（"_s + stored.error() + u"）"_s);
+    return *stored;
+}
+
+config::GeneratorConfig storedGeneratorConfig()
+{
+    const Result<std::optional<config::GeneratorConfig>> stored = readStoredGeneratorConfig();
     if (!stored) {
-        printErr(u"已保存的设置无效（"_s + stored.error() + u"），改用默认设置\n"_s);
+        printErr(stored.error() + u"；改用默认设置\n"_s);
         return config::defaultGeneratorConfig();
     }
     return stored->value_or(config::defaultGeneratorConfig());
+}
+
+bool readsStoredSettings(const ConfigOptions& options)
+{
+    return !options.defaults && options.configFile.isEmpty();
 }
 
 Result<config::GeneratorConfig> loadGeneratorConfig(const QString& configFile, const QStringList& overrides)
@@ -137,7 +148,12 @@ Result<config::GeneratorConfig> loadGeneratorConfig(const QString& configFile, c
 
 Result<config::GeneratorConfig> loadGeneratorConfig(const ConfigOptions& options)
 {
-    config::GeneratorConfig config = options.defaults ? config::defaultGeneratorConfig() : storedGeneratorConfig();
+    return loadGeneratorConfig(options, readsStoredSettings(options) ? storedGeneratorConfig() : config::defaultGeneratorConfig());
+}
+
+Result<config::GeneratorConfig> loadGeneratorConfig(const ConfigOptions& options, const config::GeneratorConfig& stored)
+{
+    config::GeneratorConfig config = readsStoredSettings(options) ? stored : config::defaultGeneratorConfig();
     if (!options.configFile.isEmpty()) {
         const Result<QString> text = host::readConfigFile(options.configFile);
         if (!text)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace mazhou::cli {
 
@@ -24,14 +25,25 @@ struct ConfigOptions {
 };
 
 /// The settings kept in the store (those of the desktop program, read without changing the
-/// store); the defaults when there are none or they cannot be read (told on standard error).
+/// store); nothing when there are none. Fails with "数据存储无法打开：…" or
+/// "已保存的设置无效（…）". Prints nothing.
+Result<std::optional<config::GeneratorConfig>> readStoredGeneratorConfig();
+
+/// readStoredGeneratorConfig, or the defaults when there are none or they cannot be read
+/// (told on standard error).
 config::GeneratorConfig storedGeneratorConfig();
+
+/// True when the options start from the stored settings (neither --defaults nor --config).
+bool readsStoredSettings(const ConfigOptions& options);
 
 /// The stored settings (the defaults with `defaults`), replaced whole by the settings file when
 /// `configFile` is not empty (as an import reads it, completed from the defaults), then each
 /// override in order. Messages: "无法读取配置文件 FILE: …", the import's own message, and those
 /// of applyConfigOverride.
 Result<config::GeneratorConfig> loadGeneratorConfig(const ConfigOptions& options);
+
+/// loadGeneratorConfig with `stored` as the stored settings, read beforehand.
+Result<config::GeneratorConfig> loadGeneratorConfig(const ConfigOptions& options, const config::GeneratorConfig& stored);
 
 /// loadGeneratorConfig from the defaults (never the store).
 Result<config::GeneratorConfig> loadGeneratorConfig(const QString& configFile, const QStringList& overrides);

@@ -271,7 +271,7 @@ int runDecode(const QStringList& arguments)
     return skipped > 0 || paths->isEmpty() ? 1 : 0;
 }
 
-const bool registered = registerCommand({u"decode"_s, u"读取图片中的条码和二维码: decode [--target …] 路径..."_s, runDecode});
+const bool registered = registerCommand({u"decode"_s, u"读取图片中的条码和二维码: decode [--target …] 路径..."_s, runDecode, false, CliApplication::Plain});
 
 } // namespace
 

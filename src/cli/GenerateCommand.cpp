@@ -103,6 +103,58 @@ Result<GenerateRequest> parseArguments(const QStringList& arguments)
     return request;
 }
 
+/// True when the request is written as the PNG that renderCodeImage makes (no print size, no SVG or PDF).
+bool writesPlainPng(const GenerateRequest& request, const config::GeneratorConfig& config)
+{
+    return !request.print.any() && !printSettingsInUse(config)
+        && !request.output.endsWith(u".svg"_s, Qt::CaseInsensitive) && !request.output.endsWith(u".pdf"_s, Qt::CaseInsensitive);
+}
+
+QString symbologyId(const GenerateRequest& request, const config::GeneratorConfig& config)
+{
+    return request.typeId.isEmpty() ? config.selectedSymbologyId : request.typeId;
+}
+
+/// The application object the request needs: a QR code as a plain PNG is drawn without any
+/// text (symbol, logo and background only), so it needs no fonts; everything else may.
+CliApplication applicationFor(const GenerateRequest& request, const config::GeneratorConfig& config)
+{
+    const QString typeId = symbologyId(request, config);
+    if (!render::isCatalogId(typeId))
+        return CliApplication::Plain; // only says so
+    const bool qrCode = render::findSymbology(typeId).kind == render::SymbologyKind::QrCode;
+    return qrCode && writesPlainPng(request, config) ? CliApplication::Plain : CliApplication::Gui;
+}
+
+int renderAndWrite(const GenerateRequest& request, const config::GeneratorConfig& config)
+{
+    const QString typeId = symbologyId(request, config);
+    if (!render::isCatalogId(typeId))
+        return failWith(u"未知的码制: "_s + typeId);
+
+    const batch::BatchRow row{1, u"预览图片"_s, trimWhiteSpace(request.content)};
+    const render::SymbologyDef& symbology = render::findSymbology(typeId);
+    QByteArray bytes;
+    if (writesPlainPng(request, config)) {
+        Result<QByteArray> png = render::renderCodeImage(row, symbology, config);
+        if (!png)
+            return failWith(png.error());
+        bytes = std::move(*png);
+    } else {
+        const Result<print::PrintSettings> settings = resolvePrintSettings(request.print, config, request.output);
+        if (!settings)
+            return failWith(settings.error());
+        Result<print::PrintedCode> code = print::renderPrintable(row, symbology, config, *settings);
+        if (!code)
+            return failWith(code.error());
+        printNotes(code->notes);
+        bytes = std::move(code->bytes);
+    }
+    if (const Status written = writeOutputFile(request.output, bytes); !written)
+        return failWith(written.error());
+    return 0;
+}
+
 int runGenerate(const QStringList& arguments)
 {
     const Result<GenerateRequest> request = parseArguments(arguments);
@@ -117,38 +169,33 @@ int runGenerate(const QStringList& arguments)
     const Result<config::GeneratorConfig> loaded = loadGeneratorConfig(request->config);
     if (!loaded)
         return failWith(loaded.error());
-    const config::GeneratorConfig& config = *loaded;
-
-    const QString typeId = request->typeId.isEmpty() ? config.selectedSymbologyId : request->typeId;
-    if (!render::isCatalogId(typeId))
-        return failWith(u"未知的码制: "_s + typeId);
-
-    const batch::BatchRow row{1, u"预览图片"_s, trimWhiteSpace(request->content)};
-    const render::SymbologyDef& symbology = render::findSymbology(typeId);
-    QByteArray bytes;
-    const bool plainPng = !request->print.any() && !printSettingsInUse(config)
-        && !request->output.endsWith(u".svg"_s, Qt::CaseInsensitive) && !request->output.endsWith(u".pdf"_s, Qt::CaseInsensitive);
-    if (plainPng) {
-        Result<QByteArray> png = render::renderCodeImage(row, symbology, config);
-        if (!png)
-            return failWith(png.error());
-        bytes = std::move(*png);
-    } else {
-        const Result<print::PrintSettings> settings = resolvePrintSettings(request->print, config, request->output);
-        if (!settings)
-            return failWith(settings.error());
-        Result<print::PrintedCode> code = print::renderPrintable(row, symbology, config, *settings);
-        if (!code)
-            return failWith(code.error());
-        printNotes(code->notes);
-        bytes = std::move(code->bytes);
-    }
-    if (const Status written = writeOutputFile(request->output, bytes); !written)
-        return failWith(written.error());
-    return 0;
+    return renderAndWrite(*request, *loaded);
 }
 
-const bool registered = registerCommand({u"generate"_s, u"生成一个码的 PNG、SVG 或 PDF: generate [--type ID] [--format F] -o OUT 内容"_s, runGenerate});
+/// Reads the request and its settings before the application object exists, to start the
+/// lighter one when the code draws no text. Stored settings that cannot be read here (the
+/// database driver is found only through the application on some systems) leave it all to
+/// runGenerate under the GUI application, which reads them again and says what went wrong.
+PreparedRun prepareGenerate(const QStringList& arguments)
+{
+    const Result<GenerateRequest> request = parseArguments(arguments);
+    if (!request || request->help)
+        return {CliApplication::Plain, [arguments] { return runGenerate(arguments); }}; // a message only
+    config::GeneratorConfig stored = config::defaultGeneratorConfig();
+    if (readsStoredSettings(request->config)) {
+        const Result<std::optional<config::GeneratorConfig>> read = readStoredGeneratorConfig();
+        if (!read)
+            return {CliApplication::Gui, [arguments] { return runGenerate(arguments); }};
+        stored = read->value_or(stored);
+    }
+    const Result<config::GeneratorConfig> loaded = loadGeneratorConfig(request->config, stored);
+    if (!loaded)
+        return {CliApplication::Plain, [message = loaded.error()] { return failWith(message); }};
+    return {applicationFor(*request, *loaded), [request = *request, config = *loaded] { return renderAndWrite(request, config); }};
+}
+
+const bool registered = registerCommand({u"generate"_s, u"生成一个码的 PNG、SVG 或 PDF: generate [--type ID] [--format F] -o OUT 内容"_s,
+                                         runGenerate, false, CliApplication::Gui, prepareGenerate});
 
 } // namespace
 

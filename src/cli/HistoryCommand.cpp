@@ -183,7 +183,7 @@ int runHistory(const QStringList& arguments)
 }
 
 const bool registered = registerCommand(
-    {u"history"_s, u"生成记录和解码记录: history list|export|clear generation|decode"_s, runHistory});
+    {u"history"_s, u"生成记录和解码记录: history list|export|clear generation|decode"_s, runHistory, false, CliApplication::Plain});
 
 } // namespace
 

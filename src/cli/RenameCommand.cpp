@@ -110,7 +110,7 @@ int runRename(const QStringList& arguments)
     return outcome.notice.tone == NoticeTone::Success ? 0 : 1;
 }
 
-const bool registered = registerCommand({u"rename"_s, u"按规则批量改名（先预览，--apply 执行）"_s, runRename});
+const bool registered = registerCommand({u"rename"_s, u"按规则批量改名（先预览，--apply 执行）"_s, runRename, false, CliApplication::Plain});
 
 } // namespace
 

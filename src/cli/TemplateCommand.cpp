@@ -47,7 +47,7 @@ int runTemplate(const QStringList& arguments)
     return 0;
 }
 
-const bool registered = registerCommand({u"template"_s, u"保存批量生成的数据模板: template -o FILE.xlsx"_s, runTemplate});
+const bool registered = registerCommand({u"template"_s, u"保存批量生成的数据模板: template -o FILE.xlsx"_s, runTemplate, false, CliApplication::Plain});
 
 } // namespace
 

@@ -89,7 +89,7 @@ int runText(const QStringList& arguments)
     return 0;
 }
 
-const bool registered = registerCommand({u"text"_s, u"文本清洗与提取（标准输入 → 标准输出）"_s, runText});
+const bool registered = registerCommand({u"text"_s, u"文本清洗与提取（标准输入 → 标准输出）"_s, runText, false, CliApplication::Plain});
 
 } // namespace
 

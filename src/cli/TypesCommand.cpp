@@ -31,7 +31,7 @@ int runTypes(const QStringList& arguments)
     return 0;
 }
 
-const bool registered = registerCommand({u"types"_s, u"列出条码类型（可按关键词搜索）"_s, runTypes});
+const bool registered = registerCommand({u"types"_s, u"列出条码类型（可按关键词搜索）"_s, runTypes, false, CliApplication::Plain});
 
 } // namespace
 

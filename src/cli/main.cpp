@@ -1,5 +1,6 @@
 // `mazhou`: the command line of 码舟. It needs no display: Qt runs on the
-// offscreen platform, so painting and fonts work on a headless server.
+// offscreen platform, so painting and fonts work on a headless server; commands that draw
+// no text run without the GUI application at all.
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
 #include "decode/DecodeWorker.h"
@@ -9,7 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <memory>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <shellapi.h>
+#else
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +50,75 @@ static QString usage()
     return text;
 }
 
+namespace {
+
+PreparedRun plainRun(std::function<int()> run)
+{
+    return {CliApplication::Plain, std::move(run)};
+}
+
+/// What the command line asks for, decided before any application object exists.
+PreparedRun prepareRun(QStringList arguments)
+{
+    if (arguments.isEmpty())
+        return plainRun([] { printErr(usage()); return 2; }); // a usage error: standard error, exit code 2
+    if (arguments.first() == u"--help"_s || arguments.first() == u"-h"_s)
+        return plainRun([] { printOut(usage()); return 0; });
+    if (arguments.first() == u"--version"_s)
+        return plainRun([] { printOut(u"mazhou "_s + QStringLiteral(MAZHOU_VERSION) + u'\n'); return 0; });
+
+    const QString name = arguments.takeFirst();
+    for (const CliCommand& command : registeredCommands()) {
+        if (command.name != name)
+            continue;
+        if (command.prepare)
+            return command.prepare(arguments);
+        return {command.application, [run = command.run, arguments] { return run(arguments); }};
+    }
+    return plainRun([name] { printErr(u"未知命令: "_s + name + u"\n\n"_s + usage()); return 2; });
+}
+
+/// The arguments after the program's name, as the file system and the user gave them.
+QStringList commandLineArguments(int argc, char** argv)
+{
+    QStringList arguments;
+#ifdef Q_OS_WIN
+    // Windows hands the command line over as UTF-16.
+    (void)argc;
+    (void)argv;
+    int count = 0;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i)
+            arguments << QString::fromWCharArray(wide[i]);
+        LocalFree(wide);
+    }
+#else
+    // The arguments' own bytes: a path that is not UTF-8 must reach the file system unchanged.
+    for (int i = 1; i < argc; ++i)
+        arguments << host::decodeFsBytes(QByteArray(argv[i]));
+#endif
+    return arguments;
+}
+
+/// The GUI application on the offscreen platform, unless the user chose another.
+std::unique_ptr<QCoreApplication> guiApplication(int& argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifndef Q_OS_WIN
+    // Headless servers often have no runtime folder; Qt would warn about it on every run.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/mazhou-runtime-" + QByteArray::number(getuid());
+        QDir().mkpath(QString::fromLocal8Bit(runtime));
+        QFile::setPermissions(QString::fromLocal8Bit(runtime), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    }
+#endif
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
+
 } // namespace mazhou::cli
 
 int main(int argc, char** argv)
@@ -54,46 +130,13 @@ int main(int argc, char** argv)
     if (mazhou::workbook::isXlsWorkerInvocation(argc, argv))
         return mazhou::workbook::runXlsWorker();
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Headless servers often have no runtime folder; Qt would warn about it on every run.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/mazhou-runtime-" + QByteArray::number(getuid());
-        QDir().mkpath(QString::fromLocal8Bit(runtime));
-        QFile::setPermissions(QString::fromLocal8Bit(runtime), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime);
-    }
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(u"mazhou"_s);
-    QGuiApplication::setApplicationVersion(QStringLiteral(MAZHOU_VERSION));
-
-#ifdef Q_OS_WIN
-    QStringList arguments = QGuiApplication::arguments();
-    arguments.removeFirst();
-#else
-    // The arguments' own bytes: a path that is not UTF-8 must reach the file system unchanged.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << mazhou::host::decodeFsBytes(QByteArray(argv[i]));
-#endif
-    if (arguments.isEmpty()) {
-        printErr(usage()); // a usage error: standard error, exit code 2
-        return 2;
-    }
-    if (arguments.first() == u"--help"_s || arguments.first() == u"-h"_s) {
-        printOut(usage());
-        return 0;
-    }
-    if (arguments.first() == u"--version"_s) {
-        printOut(u"mazhou "_s + QStringLiteral(MAZHOU_VERSION) + u'\n');
-        return 0;
-    }
-
-    const QString name = arguments.takeFirst();
-    for (const CliCommand& command : registeredCommands()) {
-        if (command.name == name)
-            return command.run(arguments);
-    }
-    printErr(u"未知命令: "_s + name + u"\n\n"_s + usage());
-    return 2;
+    // The application object the command needs: commands that draw no text start without
+    // the GUI's platform plugin and font set-up, which cost more than the command itself.
+    const PreparedRun prepared = prepareRun(commandLineArguments(argc, argv));
+    const std::unique_ptr<QCoreApplication> app = prepared.application == CliApplication::Gui
+                                                      ? guiApplication(argc, argv)
+                                                      : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(u"mazhou"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(MAZHOU_VERSION));
+    return prepared.run();
 }

@@ -1,12 +1,16 @@
 // `mazhou generate`: defaults, a settings file, typed overrides, the trimmed content,
 // and every error on standard error with exit code 1.
+#include "config/ConfigFile.h"
 #include "config/GeneratorConfig.h"
+#include "render/CodeImage.h"
+#include "render/SymbologyCatalog.h"
 #include "store/KeyValueStore.h"
 #include "store/SettingsStore.h"
 #include "support/TestSupport.h"
 
 #include <QSet>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -127,6 +131,65 @@ TEST(GenerateCommand, ErrorsGoToStandardErrorWithExitCodeOne)
     const CliRun dashed = runCli({u"generate"_s, u"-o"_s, out, u"--"_s, u"-42"_s});
     EXPECT_EQ(dashed.exitCode, 0) << dashed.errText().toStdString();
     EXPECT_EQ(readQr(out), "-42");
+}
+
+// A QR code as a plain PNG draws no text, so it is made without the GUI application (no
+// platform plugin, no fonts): even with a platform that does not exist, and byte for byte as
+// the GUI application draws it. Codes with text take the GUI application, also when only the
+// stored settings say which code it is.
+TEST(GenerateCommand, QrCodesNeedNoGuiApplicationAndComeOutTheSame)
+{
+    QTemporaryDir dir;
+    QTemporaryDir data;
+    const auto pngDataUrl = [](QColor colour, int side) {
+        QImage picture(side, side, QImage::Format_RGB32);
+        picture.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        picture.save(&buffer, "PNG");
+        return u"data:image/png;base64,"_s + QString::fromLatin1(png.toBase64());
+    };
+    struct Case {
+        QByteArray settings; // a settings file
+        QString content;
+        bool withoutPlatform;
+    };
+    const QByteArray logo = "\"qrEcc\": \"H\", \"qrLogoDataUrl\": \"" + pngDataUrl(Qt::red, 64).toLatin1() + '"';
+    const QByteArray background = "\"qrBackgroundDataUrl\": \"" + pngDataUrl(Qt::blue, 600).toLatin1() + '"';
+    const Case cases[] = {
+        /* 0 */ {"{}", u"plain"_s, true},
+        /* 1 */ {R"({"qrFinderStyle": "pixel", "qrModuleShape": "circle", "foregroundColor": "#123456"})", u"styled"_s, true},
+        /* 2 */ {"{" + logo + "}", u"logo"_s, true},
+        /* 3 */ {"{" + background + "}", u"background"_s, true},
+        /* 4 */ {R"({"selectedSymbologyId": "gs1qrcode"})", u"(01)09521234543213(10)ABC"_s, false}, // drawn by zint
+        /* 5 */ {R"({"selectedSymbologyId": "code128"})", u"CODE128 text"_s, false},
+        /* 6 */ {R"({"selectedSymbologyId": "ean13"})", u"590123412345"_s, false},
+    };
+    qputenv("MAZHOU_DATA_DIR", data.path().toUtf8());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const mazhou::Result<mazhou::config::GeneratorConfig> config =
+            mazhou::config::readConfigFileText(cases[i].settings, mazhou::config::defaultGeneratorConfig());
+        ASSERT_TRUE(config.has_value()) << "row " << i;
+        const mazhou::Result<QByteArray> expected = mazhou::render::renderCodeImage(
+            {1, u"预览图片"_s, cases[i].content}, mazhou::render::findSymbology(config->selectedSymbologyId), *config);
+        ASSERT_TRUE(expected.has_value()) << "row " << i;
+
+        // The settings come from the store: what `generate` needs is known only once it is read.
+        {
+            auto store = mazhou::store::KeyValueStore::open(mazhou::store::KeyValueStore::defaultDatabasePath());
+            ASSERT_TRUE(store.has_value());
+            ASSERT_TRUE(mazhou::store::saveStoredConfig(**store, *config).has_value());
+        }
+        const QString out = dir.filePath(u"row%1.png"_s.arg(i));
+        if (cases[i].withoutPlatform)
+            qputenv("QT_QPA_PLATFORM", "mazhou-no-such-platform");
+        const CliRun run = runCli({u"generate"_s, u"-o"_s, out, cases[i].content});
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        EXPECT_EQ(run.exitCode, 0) << "row " << i << ": " << run.errText().toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << "row " << i << ": " << run.errText().toStdString();
+        EXPECT_TRUE(readFileBytes(out) == *expected) << "row " << i;
+    }
+    qunsetenv("MAZHOU_DATA_DIR");
 }
 
 // generate and batch start from the settings `config show` presents: the stored ones.
