@@ -10,20 +10,24 @@ namespace mazhou::render {
 
 namespace {
 
-// How the image data is compressed. Measured on the batch workloads' images (bench/render):
-// - packed palette rows (1, 2 or 4 bits: plain QR codes, Data Matrix, bars without text) are
-//   short, and a module row repeats its pixel rows: level 6 finds those repeats and makes
-//   files half the size of level 1 for a few tens of microseconds;
-// - 8-bit palette rows (bars under antialiased text) are long and mostly repeats of the row
-//   above, written as zeros by the Up filter: run-length matching takes them about four times
-//   faster than level 6's search, for files some 10 % larger;
+// How the image data is compressed. Measured on the batch workloads' images (bench/render,
+// bench/barcode):
+// - 1-bit palette rows (plain QR codes, Data Matrix, bars without text) are short, and a
+//   module row repeats its pixel rows: level 6 finds those repeats and makes files half the
+//   size of level 1 for a few tens of microseconds;
+// - 2- and 4-bit palette rows (bars under smoothed text) are long: level 3 takes half the
+//   time of level 6 for files some 10 % larger;
+// - 8-bit palette rows are long and mostly repeats of the row above, written as zeros by the
+//   Up filter: run-length matching takes them about four times faster than level 6's
+//   search, for files some 10 % larger;
 // - full-colour images (photographs under a symbol) are much larger: on a 1920 × 1080
 //   picture level 6 doubles the time of level 1 for files a fifth smaller.
 struct Deflate {
     int level;
     int strategy;
 };
-constexpr Deflate kPackedDeflate{6, Z_DEFAULT_STRATEGY};
+constexpr Deflate kOneBitDeflate{6, Z_DEFAULT_STRATEGY};
+constexpr Deflate kTwoAndFourBitDeflate{3, Z_DEFAULT_STRATEGY};
 constexpr Deflate kEightBitPaletteDeflate{6, Z_RLE};
 constexpr Deflate kTrueColourDeflate{1, Z_DEFAULT_STRATEGY};
 
@@ -273,7 +277,9 @@ QByteArray encodeIndexed(const QImage& image)
     // An image without any transparency needs no tRNS chunk.
     if (opaque)
         trns.clear();
-    return pngFile(width, height, depth, 3, plte, trns, rows, depth == 8 ? kEightBitPaletteDeflate : kPackedDeflate);
+    return pngFile(width, height, depth, 3, plte, trns, rows, depth == 8 ? kEightBitPaletteDeflate
+                      : depth == 1 ? kOneBitDeflate
+                                   : kTwoAndFourBitDeflate);
 }
 
 // 8-bit RGBA (PNG colour type 6). A row equal to the one above uses the Up filter
