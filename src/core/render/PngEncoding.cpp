@@ -277,9 +277,8 @@ QByteArray encodeIndexed(const QImage& image)
     // An image without any transparency needs no tRNS chunk.
     if (opaque)
         trns.clear();
-    return pngFile(width, height, depth, 3, plte, trns, rows, depth == 8 ? kEightBitPaletteDeflate
-                      : depth == 1 ? kOneBitDeflate
-                                   : kTwoAndFourBitDeflate);
+    const Deflate deflate = depth == 8 ? kEightBitPaletteDeflate : depth == 1 ? kOneBitDeflate : kTwoAndFourBitDeflate;
+    return pngFile(width, height, depth, 3, plte, trns, rows, deflate);
 }
 
 // 8-bit RGBA (PNG colour type 6). A row equal to the one above uses the Up filter
