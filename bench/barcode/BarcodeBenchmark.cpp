@@ -2,6 +2,7 @@
 // final resize of matrix symbols and the PNG encoding. Run with
 //   build/bench/barcode/bench_barcode
 // (the offscreen platform is chosen here, so no display is needed).
+#include "batch/CodeVerification.h"
 #include "config/GeneratorConfig.h"
 #include "render/PngEncoding.h"
 #include "render/SymbologyCatalog.h"
@@ -80,6 +81,22 @@ void BM_Ean13Png(benchmark::State& state) { renderPng(state, u"ean13"_s, u"59012
 
 void BM_Code128PngEncodeOnly(benchmark::State& state) { encodeOnly(state, u"code128"_s, u"CODE128-000001"_s); }
 void BM_DataMatrixPngEncodeOnly(benchmark::State& state) { encodeOnly(state, u"datamatrix"_s, u"DATAMATRIX-000001"_s); }
+
+/// The read-back of one written PNG, as the batch run verifies it.
+void verifyOnly(benchmark::State& state, const QString& id, const QString& content)
+{
+    config::GeneratorConfig config;
+    const render::SymbologyDef& symbology = render::findSymbology(id);
+    const QByteArray png = render::renderBarcodeSymbol(content, symbology, config).value();
+    for (auto _ : state) {
+        if (batch::verifyCodeImage(png, content, symbology).status != batch::VerifyStatus::Verified)
+            state.SkipWithError("not verified");
+    }
+}
+void BM_Code128Verify(benchmark::State& state) { verifyOnly(state, u"code128"_s, u"CODE128-000001"_s); }
+void BM_DataMatrixVerify(benchmark::State& state) { verifyOnly(state, u"datamatrix"_s, u"DATAMATRIX-000001"_s); }
+BENCHMARK(BM_Code128Verify);
+BENCHMARK(BM_DataMatrixVerify);
 
 BENCHMARK(BM_Code128Image);
 BENCHMARK(BM_Code128PngEncodeOnly);

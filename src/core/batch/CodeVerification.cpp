@@ -1,5 +1,7 @@
 #include "batch/CodeVerification.h"
 
+#include "batch/PaletteGrey.h"
+
 #include "common/ImageLoading.h"
 #include "decode/DecodeImageInput.h"
 #include "decode/EngineModule.h"
@@ -63,11 +65,6 @@ QString resultText(const ZXing::Barcode& result)
     return decode::qrTextFromBytes(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
 
-int greyOf(QRgb rgb)
-{
-    return (306 * qRed(rgb) + 601 * qGreen(rgb) + 117 * qBlue(rgb) + 0x200) >> 10; // the reader's weights
-}
-
 /// Grey levels of an opaque image. Palette images (what the generators write) are mapped
 /// through their palette directly: the general conversion takes many times longer.
 QImage greyOfOpaque(const QImage& image)
@@ -81,14 +78,14 @@ QImage greyOfOpaque(const QImage& image)
             const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
             uchar* out = grey.scanLine(y);
             for (int x = 0; x < rgb.width(); ++x)
-                out[x] = uchar(greyOf(in[x]));
+                out[x] = uchar(readerGrey(in[x]));
         }
         return grey;
     }
     std::array<uchar, 256> levels{};
     const QList<QRgb> palette = image.colorTable();
     for (qsizetype i = 0; i < palette.size() && i < 256; ++i)
-        levels[size_t(i)] = uchar(greyOf(palette[i]));
+        levels[size_t(i)] = uchar(readerGrey(palette[i]));
     QImage grey(image.size(), QImage::Format_Grayscale8);
     const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
@@ -107,6 +104,8 @@ QImage greyOfOpaque(const QImage& image)
 /// Grey levels of an image file, transparent parts laid on white as on a page.
 std::optional<QImage> greyLevels(const QByteArray& bytes)
 {
+    if (std::optional<QImage> grey = paletteGreyLevels(bytes))
+        return grey;
     const Result<QImage> loaded = loadImage(bytes);
     if (!loaded)
         return std::nullopt;

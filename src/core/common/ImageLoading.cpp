@@ -16,9 +16,12 @@ Result<QImage> loadImage(const QByteArray& bytes)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    // A PNG (what the program writes) goes straight to its codec; anything else is
+    // recognised by its content, whatever its name says.
+    const bool png = bytes.startsWith("\x89PNG\r\n\x1a\n");
+    QImageReader reader(&buffer, png ? QByteArrayLiteral("png") : QByteArray());
     reader.setAutoTransform(true);
-    reader.setDecideFormatFromContent(true);
+    reader.setDecideFormatFromContent(!png);
     // Qt's own limit, in MiB, stops codecs that allocate before announcing a size.
     reader.setAllocationLimit(static_cast<int>(kMaxImagePixels * 4 / (1024 * 1024)) + 1);
 

@@ -10,20 +10,24 @@ namespace mazhou::render {
 
 namespace {
 
-// How the image data is compressed. Measured on the batch workloads' images (bench/render):
-// - packed palette rows (1, 2 or 4 bits: plain QR codes, Data Matrix, bars without text) are
-//   short, and a module row repeats its pixel rows: level 6 finds those repeats and makes
-//   files half the size of level 1 for a few tens of microseconds;
-// - 8-bit palette rows (bars under antialiased text) are long and mostly repeats of the row
-//   above, written as zeros by the Up filter: run-length matching takes them about four times
-//   faster than level 6's search, for files some 10 % larger;
+// How the image data is compressed. Measured on the batch workloads' images (bench/render,
+// bench/barcode):
+// - 1-bit palette rows (plain QR codes, Data Matrix, bars without text) are short, and a
+//   module row repeats its pixel rows: level 6 finds those repeats and makes files half the
+//   size of level 1 for a few tens of microseconds;
+// - 2- and 4-bit palette rows (bars under smoothed text) are long: level 3 takes half the
+//   time of level 6 for files some 10 % larger;
+// - 8-bit palette rows are long and mostly repeats of the row above, written as zeros by the
+//   Up filter: run-length matching takes them about four times faster than level 6's
+//   search, for files some 10 % larger;
 // - full-colour images (photographs under a symbol) are much larger: on a 1920 × 1080
 //   picture level 6 doubles the time of level 1 for files a fifth smaller.
 struct Deflate {
     int level;
     int strategy;
 };
-constexpr Deflate kPackedDeflate{6, Z_DEFAULT_STRATEGY};
+constexpr Deflate kOneBitDeflate{6, Z_DEFAULT_STRATEGY};
+constexpr Deflate kTwoAndFourBitDeflate{3, Z_DEFAULT_STRATEGY};
 constexpr Deflate kEightBitPaletteDeflate{6, Z_RLE};
 constexpr Deflate kTrueColourDeflate{1, Z_DEFAULT_STRATEGY};
 
@@ -179,6 +183,29 @@ private:
     int m_lastIndex = -1;
 };
 
+/// `indices` (one byte each) packed `depth` bits to a byte, leftmost pixel in the high bits.
+void packIndices(const quint8* indices, int width, int depth, quint8* out)
+{
+    if (depth == 8) {
+        std::memcpy(out, indices, static_cast<size_t>(width));
+        return;
+    }
+    const int perByte = 8 / depth;
+    int shift = 8 - depth;
+    quint8 packed = 0;
+    for (int x = 0; x < width; ++x) {
+        packed = static_cast<quint8>(packed | (indices[x] << shift));
+        shift -= depth;
+        if (shift < 0) {
+            *out++ = packed;
+            packed = 0;
+            shift = 8 - depth;
+        }
+    }
+    if (width % perByte != 0)
+        *out = packed;
+}
+
 // Indexed colour (PNG colour type 3) at the smallest bit depth that holds the
 // palette, with a tRNS chunk giving every entry its alpha; empty when the image has
 // more than 256 colours. `image` is ARGB32, or ARGB32 premultiplied: then only the
@@ -189,66 +216,51 @@ QByteArray encodeIndexed(const QImage& image)
     const bool premultipliedPixels = image.format() == QImage::Format_ARGB32_Premultiplied;
     const int width = image.width();
     const int height = image.height();
-    const qsizetype stride = qsizetype(width) + 1;
-
-    // 8-bit indices first, each row behind its filter byte (0, none).
-    PaletteBuilder palette;
-    QByteArray rows(height * stride, '\0');
-    std::vector<bool> sameAsAbove(static_cast<size_t>(height), false);
     const size_t lineBytes = static_cast<size_t>(width) * 4;
+
+    // A module row repeats its pixel rows, so only the rows that differ from the one
+    // above are indexed (8 bits a pixel, until the palette, and so the depth, is known).
+    PaletteBuilder palette;
+    std::vector<quint8> distinctRows;
+    std::vector<bool> sameAsAbove(static_cast<size_t>(height), false);
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        auto* out = reinterpret_cast<quint8*>(rows.data()) + y * stride + 1;
-        // A module row repeats its pixel rows: copy the indices of an equal row above.
         if (y > 0 && std::memcmp(line, image.constScanLine(y - 1), lineBytes) == 0) {
-            std::memcpy(out, out - stride, static_cast<size_t>(width));
             sameAsAbove[static_cast<size_t>(y)] = true;
             continue;
         }
+        const size_t start = distinctRows.size();
+        distinctRows.resize(start + static_cast<size_t>(width));
         for (int x = 0; x < width; ++x) {
             const int index = palette.indexOf(line[x]);
             if (index < 0)
                 return {};
-            out[x] = static_cast<quint8>(index);
+            distinctRows[start + static_cast<size_t>(x)] = static_cast<quint8>(index);
         }
     }
 
-    // Then packed to 1, 2 or 4 bits where the palette allows, in place: a packed row
-    // never reaches past the start of the next unpacked one.
+    // Each row behind its filter byte: none (0), with the indices packed to 1, 2 or 4
+    // bits where the palette allows. A row equal to the one above is, at 8 bits, written
+    // with the Up filter: all zeros, which deflate takes about three times faster than a
+    // repeat of the row (the bars of a linear barcode under antialiased text). Packed
+    // rows are short and already cheap; there it is a copy, as the filter only makes the
+    // file larger.
     const size_t count = palette.colours().size();
     const int depth = count <= 2 ? 1 : count <= 4 ? 2 : count <= 16 ? 4 : 8;
-    qsizetype packedStride = stride;
-    if (depth < 8) {
-        const int perByte = 8 / depth;
-        packedStride = (width + perByte - 1) / perByte + 1;
-        auto* data = reinterpret_cast<quint8*>(rows.data());
-        for (int y = 0; y < height; ++y) {
-            const quint8* in = data + y * stride + 1;
-            quint8* out = data + y * packedStride;
-            out[0] = 0;
-            for (qsizetype b = 0; b < packedStride - 1; ++b) {
-                quint8 packed = 0;
-                for (int k = 0; k < perByte; ++k) {
-                    const qsizetype x = b * perByte + k;
-                    if (x < width)
-                        packed |= static_cast<quint8>(in[x] << (8 - depth * (k + 1)));
-                }
-                out[b + 1] = packed;
-            }
-        }
-        rows.truncate(height * packedStride);
-    }
-    // At 8 bits a row equal to the one above is written with the Up filter: all zeros,
-    // which deflate takes about three times faster than a repeat of the row (the bars of
-    // a linear barcode under antialiased text). Packed rows are short and already cheap;
-    // there the filter only makes the file larger.
+    const qsizetype stride = (qsizetype(width) * depth + 7) / 8 + 1;
+    QByteArray rows(height * stride, '\0');
     auto* data = reinterpret_cast<quint8*>(rows.data());
-    for (int y = 1; depth == 8 && y < height; ++y) {
-        if (!sameAsAbove[static_cast<size_t>(y)])
-            continue;
-        quint8* row = data + y * packedStride;
-        row[0] = 2;
-        std::memset(row + 1, 0, static_cast<size_t>(packedStride - 1));
+    const quint8* nextDistinct = distinctRows.data();
+    for (int y = 0; y < height; ++y) {
+        quint8* row = data + y * stride;
+        if (!sameAsAbove[static_cast<size_t>(y)]) {
+            packIndices(nextDistinct, width, depth, row + 1);
+            nextDistinct += width;
+        } else if (depth == 8) {
+            row[0] = 2; // Up; the rest stays zero
+        } else {
+            std::memcpy(row, row - stride, static_cast<size_t>(stride));
+        }
     }
 
     QByteArray plte;
@@ -265,7 +277,8 @@ QByteArray encodeIndexed(const QImage& image)
     // An image without any transparency needs no tRNS chunk.
     if (opaque)
         trns.clear();
-    return pngFile(width, height, depth, 3, plte, trns, rows, depth == 8 ? kEightBitPaletteDeflate : kPackedDeflate);
+    const Deflate deflate = depth == 8 ? kEightBitPaletteDeflate : depth == 1 ? kOneBitDeflate : kTwoAndFourBitDeflate;
+    return pngFile(width, height, depth, 3, plte, trns, rows, deflate);
 }
 
 // 8-bit RGBA (PNG colour type 6). A row equal to the one above uses the Up filter

@@ -10,6 +10,7 @@
 #include "render/barcode/MatrixResize.h"
 
 #include <QJsonObject>
+#include <QSet>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -225,6 +226,41 @@ TEST(BarcodeRules, TransparentBackgroundKeepsBarColour)
     }).value();
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
     EXPECT_EQ(image.pixelColor(9, 20), QColor(0xcc, 0x22, 0x00));
+}
+
+TEST(BarcodeRules, TextIsSmoothedWithFourLevelsOfInk)
+{
+    // Text in its own colour, Chinese included: every pixel is the background, the bars, or
+    // the text colour laid on either at a third, two thirds or all of its strength.
+    const QImage image = renderWith(u"code128"_s, u"ABC123"_s, [](auto& c) {
+        c.bwipTextColor = u"#d03030"_s;
+        c.bwipAltText = u"红色 标签 ABC"_s;
+        c.textSize = 12;
+    }).value();
+    const QColor text(0xd0, 0x30, 0x30);
+    QList<QRgb> expected{text.rgb()};
+    for (const QColor under : {QColor(Qt::white), QColor(0x10, 0x18, 0x28)}) {
+        expected.append(under.rgb());
+        for (const double share : {1.0 / 3, 2.0 / 3})
+            expected.append(qRgb(qRound(under.red() + share * (text.red() - under.red())),
+                                 qRound(under.green() + share * (text.green() - under.green())),
+                                 qRound(under.blue() + share * (text.blue() - under.blue()))));
+    }
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    }
+    for (const QRgb colour : colours) {
+        const bool near = std::any_of(expected.begin(), expected.end(), [&](QRgb want) {
+            return std::abs(qRed(colour) - qRed(want)) <= 1 && std::abs(qGreen(colour) - qGreen(want)) <= 1
+                   && std::abs(qBlue(colour) - qBlue(want)) <= 1;
+        });
+        EXPECT_TRUE(near) << std::hex << colour;
+    }
+    EXPECT_GE(colours.size(), 5); // the smoothing is there
+    // So the usual barcode with its text is a 2-bit PNG.
+    EXPECT_EQ(renderBarcodeSymbol(code128Sample, test::barcodeEntry(u"code128"_s), test::configFor(u"code128"_s))->at(24), 2);
 }
 
 TEST(BarcodeRules, SizeLimits)

@@ -287,11 +287,26 @@ TEST(PngEncoding, LosslessForFewAndManyColours)
         for (int x = 0; x < 200; ++x)
             banded.setPixel(x, y, y == 10 ? qRgba(255, 0, 0, 255) : qRgba(x % 40 * 6, 0, 90, 255));
     }
-    for (const QImage& image : {few, many, banded}) {
+    // Packed palettes (1 and 4 bits) whose rows end part-way through a byte, rows repeated.
+    QImage mono(9, 6, QImage::Format_ARGB32);
+    QImage sixteen(13, 6, QImage::Format_ARGB32);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 13; ++x) {
+            if (x < 9)
+                mono.setPixel(x, y, (x + y / 2) % 3 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+            sixteen.setPixel(x, y, qRgb((x * 3 + y / 3) % 16 * 16, 40, 40));
+        }
+    }
+    for (const QImage& image : {few, many, banded, mono, sixteen}) {
         const QByteArray png = encodePng(image);
         EXPECT_TRUE(png.startsWith("\x89PNG"));
         EXPECT_EQ(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32), image);
     }
+    // The smallest depth the palette allows (IHDR's bit depth byte).
+    EXPECT_EQ(encodePng(mono).at(24), 1);
+    EXPECT_EQ(encodePng(few).at(24), 2);
+    EXPECT_EQ(encodePng(sixteen).at(24), 4);
+    EXPECT_EQ(encodePng(banded).at(24), 8);
     EXPECT_TRUE(encodePng(QImage()).isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -137,6 +138,42 @@ void paintShapes(QPainter& painter, const SymbolDrawing& drawing, const SymbolLa
     painter.setTransform(transform);
 }
 
+/// `text` antialiased, its coverage kept to four levels (none, a third, two thirds, full):
+/// the edges stay smooth to the eye while a barcode with its text keeps four colours and
+/// is written as a 2-bit PNG, a quarter of the data an 8-bit one has to compress (and to
+/// read back when the code is verified).
+void drawSmoothedText(QPainter& painter, const PlacedText& text, const QColor& colour)
+{
+    const QRectF glyphs = QFontMetricsF(text.font).boundingRect(text.text).translated(text.origin).united(text.inkBox);
+    const QRect box = painter.transform().mapRect(glyphs).toAlignedRect().adjusted(-2, -2, 2, 2)
+                          .intersected(QRect(0, 0, painter.device()->width(), painter.device()->height()));
+    if (box.isEmpty())
+        return;
+
+    QImage coverage(box.size(), QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    QPainter glyphPainter(&coverage);
+    glyphPainter.setRenderHint(QPainter::TextAntialiasing, true);
+    glyphPainter.setTransform(painter.transform() * QTransform::fromTranslate(-box.x(), -box.y()));
+    glyphPainter.setFont(text.font);
+    glyphPainter.setPen(Qt::black);
+    glyphPainter.drawText(text.origin, text.text);
+    glyphPainter.end();
+
+    std::array<QRgb, 4> inkOfLevel{};
+    for (int level = 0; level < 4; ++level)
+        inkOfLevel[size_t(level)] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), level * colour.alpha() / 3));
+    for (int y = 0; y < box.height(); ++y) {
+        auto* pixels = reinterpret_cast<QRgb*>(coverage.scanLine(y));
+        for (int x = 0; x < box.width(); ++x)
+            pixels[x] = inkOfLevel[size_t((qAlpha(pixels[x]) + 42) / 85)];
+    }
+    const QTransform transform = painter.transform();
+    painter.resetTransform();
+    painter.drawImage(box.topLeft(), coverage);
+    painter.setTransform(transform);
+}
+
 void paintDecorations(QPainter& painter, const SymbolLayout& layout, const DrawSettings& settings)
 {
     if (!layout.borderOuter.isNull()) {
@@ -149,12 +186,8 @@ void paintDecorations(QPainter& painter, const SymbolLayout& layout, const DrawS
     }
 
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setPen(settings.textColor);
-    for (const PlacedText& text : layout.texts) {
-        painter.setFont(text.font);
-        painter.drawText(text.origin, text.text);
-    }
+    for (const PlacedText& text : layout.texts)
+        drawSmoothedText(painter, text, settings.textColor);
 
     QPen guardPen(settings.barColor, std::max(1.0, 0.5 * settings.scaleX));
     guardPen.setJoinStyle(Qt::MiterJoin);
