@@ -1,5 +1,5 @@
 # Installing like any program of the system: `mazhou` and `mazhou-desk` in bin/, their
-# decoding module in lib/mazhou/, the desktop entry with its icon in the hicolor sizes
+# decoding and workbook modules in lib/mazhou/, the desktop entry with its icon in the hicolor sizes
 # (drawn from the program's own logo),
 # the AppStream metainfo and the manual pages made from the command line's help texts.
 # Everything installed belongs to the component "Runtime"; CPack packs exactly that as a .deb.
@@ -14,9 +14,9 @@ set(packaging "${CMAKE_SOURCE_DIR}/packaging")
 install(TARGETS mazhou mazhou-desk
         RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime
         BUNDLE DESTINATION . COMPONENT Runtime)
-# The decoding module, where the installed programs look for it (cmake/DecodeModule.cmake).
-install(TARGETS mazhou_decode_module
-        LIBRARY DESTINATION "${MAZHOU_DECODE_MODULE_INSTALL_DIR}" COMPONENT Runtime)
+# The modules, where the installed programs look for them (cmake/Modules.cmake).
+install(TARGETS mazhou_decode_module mazhou_workbook_module
+        LIBRARY DESTINATION "${MAZHOU_MODULE_INSTALL_DIR}" COMPONENT Runtime)
 # The rest is the free desktops' way (and Debian's): on other systems only the programs.
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()

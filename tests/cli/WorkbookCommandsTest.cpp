@@ -7,6 +7,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -91,14 +92,39 @@ TEST(BatchCommand, StyledCodesTheDetectorReadsAreVerifiedThroughTheDecodingModul
     ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
     EXPECT_EQ(run.outText(), u"生成完成：已生成 3 个 PNG（已校验 3 个）\n"_s);
 
-    // A copy of the program without its module can check none of them, and says why.
+    // A copy of the program without its decoding module (its workbook module beside it) can
+    // check none of them, and says why.
     ASSERT_TRUE(QDir().mkpath(dir.filePath(u"bare/bin"_s)));
     const QString program = dir.filePath(u"bare/bin/mazhou"_s);
     ASSERT_TRUE(QFile::copy(QStringLiteral(MAZHOU_CLI_PATH), program));
+    const QString workbookModule = QStringLiteral(MAZHOU_WORKBOOK_MODULE_FILE);
+    ASSERT_TRUE(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(workbookModule),
+                            dir.filePath(u"bare/bin/"_s + workbookModule)));
     const CliRun bare = runProgram(program, QStringList{u"batch"_s, data, u"-o"_s, dir.filePath(u"bare-out"_s)} + style);
     EXPECT_EQ(bare.exitCode, 1) << bare.errText().toStdString();
     EXPECT_TRUE(bare.errText().contains(u"\tsample-001\t校验失败：无法加载解码组件：找不到 "_s)) << bare.errText().toStdString();
     EXPECT_TRUE(QDir(dir.filePath(u"bare-out"_s)).entryList(QDir::Files).isEmpty());
+}
+
+TEST(BatchCommand, WithoutTheWorkbookModuleWorkbooksFailWithTheReason)
+{
+    // A copy of the program alone in a folder: no workbook module beside it or in ../lib/mazhou.
+    QTemporaryDir dir;
+    const QString data = writeDataWorkbook(dir);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(u"bare/bin"_s)));
+    const QString program = dir.filePath(u"bare/bin/mazhou"_s);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MAZHOU_CLI_PATH), program));
+    const QString missing = u"无法加载工作簿组件：找不到 "_s + QDir::toNativeSeparators(dir.filePath(u"bare/lib/mazhou/"_s));
+
+    const CliRun read = runProgram(program, {u"batch"_s, data, u"-o"_s, dir.filePath(u"out"_s), u"--skip-header"_s});
+    EXPECT_EQ(read.exitCode, 1);
+    EXPECT_TRUE(read.errText().contains(missing)) << read.errText().toStdString();
+    const CliRun written = runProgram(program, {u"template"_s, u"-o"_s, dir.filePath(u"t.xlsx"_s)});
+    EXPECT_EQ(written.exitCode, 1);
+    EXPECT_TRUE(written.errText().contains(missing)) << written.errText().toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"t.xlsx"_s)));
+    // What needs no workbook still works.
+    EXPECT_EQ(runProgram(program, {u"generate"_s, u"-o"_s, dir.filePath(u"code.png"_s), u"x"_s}).exitCode, 0);
 }
 
 TEST(BatchCommand, FailsWithTheProgramsMessages)

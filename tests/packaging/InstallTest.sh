@@ -67,10 +67,12 @@ check_programs() { # $1: the usr folder to run from
   "$1/bin/mazhou" generate -o "$work/code.png" "装好的码舟 installed" || fail "$1: mazhou generate failed"
   got=$("$1/bin/mazhou" decode "$work/code.png") || fail "$1: mazhou decode failed"
   [ "$got" = "$work/code.png	qrcode	装好的码舟 installed" ] || fail "$1: decode read '$got'"
-  # The decoding module is found where it was installed: decode runs the QR detector on an
-  # image without any code, and the batch run verifies codes only the detector reads
-  # (pixel finder patterns) in its own process.
-  [ -n "$(find "$1/lib" -path '*/mazhou/libmazhou-decode.so' 2>/dev/null)" ] || fail "$1: no lib/…/mazhou/libmazhou-decode.so"
+  # The modules are found where they were installed: decode runs the QR detector on an image
+  # without any code; template writes a workbook and batch reads it, verifying codes only
+  # the detector reads (pixel finder patterns) in its own process.
+  for module in libmazhou-decode.so libmazhou-workbook.so; do
+    [ -n "$(find "$1/lib" -path "*/mazhou/$module" 2>/dev/null)" ] || fail "$1: no lib/…/mazhou/$module"
+  done
   "$1/bin/mazhou" generate --defaults --set foregroundColor=#FFFFFF -o "$work/blank.png" blank >/dev/null \
     || fail "$1: mazhou generate (blank) failed"
   got=$("$1/bin/mazhou" decode "$work/blank.png") || fail "$1: mazhou decode (blank) failed"

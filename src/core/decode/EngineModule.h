@@ -4,17 +4,13 @@
 // live in a library of their own, loaded on first use. A program that never decodes never
 // maps OpenCV, protobuf, BLAS, TBB or zbar; one that does loads them once, in its own
 // process, and calls them directly.
-//
-// The module is looked for only in fixed places beside the running executable (never in
-// the current folder or a search path): next to the executable (the build tree, Windows),
-// then in the program's own library folder of an installed tree (bin/../lib/mazhou).
+// It is looked for as every module of the program is (common/ModuleLoading.h).
 #include "common/Result.h"
 #include "decode/DecodeTypes.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QList>
-#include <QStringList>
 #include <cstdint>
 
 namespace mazhou::decode {
@@ -58,13 +54,5 @@ inline constexpr char kDecodeEnginesEntry[] = "mazhouDecodeEngines1";
 /// Fails with "无法加载解码组件：…" saying which file is missing or why it did not load
 /// (a failure is not kept). Needs a QCoreApplication: it looks next to the executable.
 Result<DecodeEngines*> decodeEngines();
-
-/// The files tried, in order, for the module: beside the executable, then the installed
-/// library folder. Empty without a QCoreApplication.
-QStringList engineModuleCandidates();
-
-/// The first candidate that exists, or "无法加载解码组件：找不到 …" naming where it should be.
-/// Only looks: nothing is loaded.
-Result<QString> findEngineModule();
 
 } // namespace mazhou::decode

@@ -28,7 +28,8 @@ struct WorkbookSheet {
 
 /// Serialises `sheet` as an .xlsx workbook with that one sheet and nothing else (no styles beyond
 /// the widths). The bytes are ready for `writeBinaryFile`.
-/// Messages: "单元格文本超过 32767 个字符，无法写入工作簿（第 r 行）", "工作簿生成失败：…".
+/// Messages: "单元格文本超过 32767 个字符，无法写入工作簿（第 r 行）", "工作簿生成失败：…",
+/// "无法加载工作簿组件：…" (the workbook module, WorkbookModule.h).
 Result<QByteArray> writeWorkbook(const WorkbookSheet& sheet);
 
 } // namespace mazhou::workbook

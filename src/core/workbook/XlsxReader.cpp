@@ -2,13 +2,11 @@
 
 #include "workbook/NumberFormat.h"
 #include "workbook/SheetGrid.h"
+#include "workbook/WorkbookModule.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QXmlStreamReader>
-
-#include <zip.h>
-
 #include <cstring>
 #include <memory>
 
@@ -106,8 +104,8 @@ private:
 /// ends the stream and is told by overLimit() or broken(); the XML reader then stops with an error.
 class ZipEntryDevice : public QIODevice {
 public:
-    ZipEntryDevice(zip_file_t* file, qint64 size, qint64 maxBytes) : m_file(file), m_size(size), m_maxBytes(maxBytes) {}
-    ~ZipEntryDevice() override { zip_fclose(m_file); }
+    ZipEntryDevice(std::unique_ptr<ZipEntryReader> entry, qint64 size, qint64 maxBytes)
+        : m_entry(std::move(entry)), m_size(size), m_maxBytes(maxBytes) {}
 
     bool isSequential() const override { return true; }
     bool overLimit() const { return m_overLimit; }
@@ -121,7 +119,7 @@ protected:
         if (m_overLimit || m_broken)
             return -1;
         const qint64 wanted = std::min(maxSize, m_maxBytes + 1 - m_done);
-        const zip_int64_t got = zip_fread(m_file, data, zip_uint64_t(std::max<qint64>(wanted, 0)));
+        const qint64 got = m_entry->read(data, std::max<qint64>(wanted, 0));
         if (got < 0) {
             m_broken = true;
             return -1;
@@ -136,7 +134,7 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    zip_file_t* m_file;
+    std::unique_ptr<ZipEntryReader> m_entry;
     qint64 m_size;
     qint64 m_maxBytes;
     qint64 m_done = 0;
@@ -155,56 +153,43 @@ Status endOfPart(const QXmlStreamReader& xml, const ZipEntryDevice& device, cons
     return {};
 }
 
-/// The archive opened over bytes kept alive by the caller.
+/// The archive opened over bytes kept alive by the caller (unpacked by the workbook module).
 class ZipArchive {
 public:
     static Result<std::unique_ptr<ZipArchive>> open(const QByteArray& bytes)
     {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-        if (!source) {
-            zip_error_fini(&error);
+        const Result<WorkbookEngines*> engines = workbookEngines();
+        if (!engines)
+            return fail(engines.error());
+        std::unique_ptr<ZipArchiveReader> archive = (*engines)->openZip(bytes);
+        if (!archive)
             return fail(damaged(u"压缩包"_s));
-        }
-        zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-        zip_error_fini(&error);
-        if (!archive) {
-            zip_source_free(source);
-            return fail(damaged(u"压缩包"_s));
-        }
-        return std::unique_ptr<ZipArchive>(new ZipArchive(archive));
+        return std::unique_ptr<ZipArchive>(new ZipArchive(std::move(archive)));
     }
 
-    ~ZipArchive() { zip_discard(m_archive); }
-
-    bool contains(const QString& name) const
-    {
-        return zip_name_locate(m_archive, name.toUtf8().constData(), 0) >= 0;
-    }
+    bool contains(const QString& name) const { return m_archive->contains(name.toUtf8()); }
 
     /// The entry as a stream of at most `maxBytes` unpacked bytes; fails for a missing or
     /// oversized entry (by its own stated size; the stream stops at the limit whatever it says).
     Result<std::unique_ptr<ZipEntryDevice>> openEntry(const QString& name, qint64 maxBytes) const
     {
         const QByteArray utf8 = name.toUtf8();
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat(m_archive, utf8.constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        const std::optional<quint64> size = m_archive->statedSize(utf8);
+        if (!size)
             return fail(damaged(u"缺少 "_s + name));
-        if (stat.size > zip_uint64_t(maxBytes))
+        if (*size > quint64(maxBytes))
             return fail(tooLarge());
-        zip_file_t* file = zip_fopen(m_archive, utf8.constData(), 0);
-        if (!file)
+        std::unique_ptr<ZipEntryReader> entry = m_archive->open(utf8);
+        if (!entry)
             return fail(damaged(name));
-        auto device = std::make_unique<ZipEntryDevice>(file, qint64(stat.size), maxBytes);
+        auto device = std::make_unique<ZipEntryDevice>(std::move(entry), qint64(*size), maxBytes);
         device->open(QIODevice::ReadOnly);
         return device;
     }
 
 private:
-    explicit ZipArchive(zip_t* archive) : m_archive(archive) {}
-    zip_t* m_archive;
+    explicit ZipArchive(std::unique_ptr<ZipArchiveReader> archive) : m_archive(std::move(archive)) {}
+    std::unique_ptr<ZipArchiveReader> m_archive;
 };
 
 /// "xl/worksheets/sheet1.xml" from a relationship target written relative to `baseDir`

@@ -13,7 +13,8 @@ namespace mazhou::workbook {
 /// rows. Only the first `columns` columns of the used range are kept (see SheetGrid). The parts
 /// are unpacked as they are read, each within its own limit, so a zip bomb or a hostile sheet
 /// ends in "工作簿过大，无法读取" with memory to spare.
-/// Messages: "工作簿已损坏，无法读取（…）" naming the broken part, "工作簿过大，无法读取".
+/// Messages: "工作簿已损坏，无法读取（…）" naming the broken part, "工作簿过大，无法读取",
+/// "无法加载工作簿组件：…" (the workbook module, WorkbookModule.h).
 Result<QList<QStringList>> readXlsxRows(const QByteArray& bytes, int columns);
 
 } // namespace mazhou::workbook
