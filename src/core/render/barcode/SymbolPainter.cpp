@@ -160,13 +160,19 @@ void drawSmoothedText(QPainter& painter, const PlacedText& text, const QColor& c
     glyphPainter.drawText(text.origin, text.text);
     glyphPainter.end();
 
-    std::array<QRgb, 4> inkOfLevel{};
-    for (int level = 0; level < 4; ++level)
-        inkOfLevel[size_t(level)] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), level * colour.alpha() / 3));
+    // The ink of every coverage, rounded to the nearest of the four levels.
+    std::array<QRgb, 256> inkOfCoverage{};
+    for (int covered = 0; covered < 256; ++covered) {
+        const int level = (covered + 42) / 85;
+        inkOfCoverage[size_t(covered)] =
+            qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), level * colour.alpha() / 3));
+    }
     for (int y = 0; y < box.height(); ++y) {
         auto* pixels = reinterpret_cast<QRgb*>(coverage.scanLine(y));
-        for (int x = 0; x < box.width(); ++x)
-            pixels[x] = inkOfLevel[size_t((qAlpha(pixels[x]) + 42) / 85)];
+        for (int x = 0; x < box.width(); ++x) {
+            if (pixels[x] != 0)
+                pixels[x] = inkOfCoverage[qAlpha(pixels[x])];
+        }
     }
     const QTransform transform = painter.transform();
     painter.resetTransform();
