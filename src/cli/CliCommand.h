@@ -30,7 +30,7 @@ struct CliCommand {
     /// any application object exists: files and the store only, no Qt plugin but the
     /// database driver) and says which object the rest of the run needs. Used instead of
     /// `run` and `application` when set.
-    std::function<PreparedRun(const QStringList& arguments)> prepare;
+    std::function<PreparedRun(const QStringList& arguments)> prepare = {};
 };
 
 /// Every registered subcommand, in registration order.

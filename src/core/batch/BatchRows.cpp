@@ -7,6 +7,7 @@ namespace mazhou::batch {
 QList<BatchRow> extractBatchRows(const QList<QStringList>& sheetRows, bool skipHeader)
 {
     QList<BatchRow> rows;
+    rows.reserve(sheetRows.size());
     for (qsizetype index = skipHeader ? 1 : 0; index < sheetRows.size(); ++index) {
         const QStringList& cells = sheetRows[index];
         const QString id = trimWhiteSpace(cells.value(0));

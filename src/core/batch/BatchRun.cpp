@@ -9,7 +9,6 @@
 
 #include <QFileInfo>
 #include <QFuture>
-#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -121,7 +120,8 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
     const SaveFunction save = m_save ? m_save : [&names, this](const QString& dir, const QList<host::ImagePayload>& images) {
         return host::saveImages(dir, images, names, host::Durability::Checked, m_extension);
     };
-    QSet<QString> writtenFiles; // what the run has on disk, each file once
+    // What the run has on disk: the name table gives every file of the run its own name.
+    qsizetype writtenFiles = 0;
 
     QList<host::ImagePayload> pending;
     QList<BatchFailure> failures;
@@ -156,18 +156,16 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
             if (m_save) {
                 saved += result->saved;
             } else {
-                for (const QString& file : result->files) {
-                    if (QFileInfo::exists(file))
-                        writtenFiles.insert(file);
-                }
-                saved = writtenFiles.size();
+                for (const QString& file : result->files)
+                    writtenFiles += QFileInfo::exists(file) ? 1 : 0;
+                saved = writtenFiles;
             }
         }
         if (progress && i + 1 < total)
             progress(progressPercent(i + 1, total), i + 1, total);
     }
     // Nothing is called written before it is on the disk: one sync for the whole run.
-    if (!m_save && !writtenFiles.isEmpty()) {
+    if (!m_save && writtenFiles > 0) {
         if (const Status synced = host::syncFileSystemOf(m_outputDir); !synced)
             return stoppedBatchOutcome(saved, synced.error());
     }

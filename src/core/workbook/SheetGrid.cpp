@@ -49,22 +49,25 @@ void SheetGrid::includeColumn(int column)
     m_firstColumn = m_firstColumn ? std::min(*m_firstColumn, column) : column;
 }
 
-QList<QStringList> SheetGrid::rows() const
+QList<QStringList> SheetGrid::takeRows()
 {
     QList<QStringList> rows;
+    rows.reserve(qsizetype(m_rows.size()));
     const int first = m_firstColumn.value_or(0);
-    for (const auto& [number, row] : m_rows) {
+    // Each row leaves the grid as it is listed, so a large sheet is never held twice.
+    for (auto next = m_rows.begin(); next != m_rows.end(); next = m_rows.erase(next)) {
+        Row& row = next->second;
         if (row.lastColumn < 0)
             continue;
         const qsizetype width = std::min<qsizetype>(qsizetype(row.lastColumn) - first + 1, m_keptColumns);
         QStringList texts(width);
-        for (const Cell& cell : row.cells) {
+        for (Cell& cell : row.cells) {
             const qsizetype at = qsizetype(cell.column) - first;
             if (at < 0 || at >= width)
                 continue;
-            texts[at] = cell.text;
+            texts[at] = std::move(cell.text);
         }
-        rows.append(texts);
+        rows.append(std::move(texts));
     }
     return rows;
 }

@@ -33,8 +33,8 @@ public:
 
     /// The rows that hold at least one text, top to bottom; each lists the cells from the first
     /// column of the used range up to its last text, empty texts for the cells between, and at
-    /// most `keptColumns` of them.
-    QList<QStringList> rows() const;
+    /// most `keptColumns` of them. The grid is empty afterwards.
+    QList<QStringList> takeRows();
 
 private:
     struct Cell {

@@ -98,7 +98,7 @@ Result<QList<QStringList>> readXlsRows(const QByteArray& bytes, int keptColumns)
     }
     // A BIFF sheet has at most 256 columns: the whole grid is kept (so a later empty number text
     // removes its cell exactly), and the rows are cut to the columns asked for.
-    QList<QStringList> sheetRows = grid.rows();
+    QList<QStringList> sheetRows = grid.takeRows();
     for (QStringList& row : sheetRows) {
         if (row.size() > keptColumns)
             row.resize(keptColumns);

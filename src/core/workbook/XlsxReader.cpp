@@ -511,7 +511,7 @@ Result<QList<QStringList>> readSheet(const ZipArchive& zip, const QString& part,
         return fail(damaged(part));
     if (const Status ended = endOfPart(xml, **device, part); !ended)
         return fail(ended.error());
-    return grid.rows();
+    return grid.takeRows();
 }
 
 } // namespace
