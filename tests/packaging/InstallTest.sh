@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Usage: InstallTest.sh BUILD_DIR VERSION CMAKE CPACK
+# Usage: InstallTest.sh BUILD_DIR VERSION CMAKE CPACK HARDENED
 # Installs the build into a staging folder and checks what a user and a distribution see.
+# HARDENED (ON for release builds): the programs must carry the hardening of the build.
 set -euo pipefail
-build=$1 version=$2 cmake=$3 cpack=$4
+build=$1 version=$2 cmake=$3 cpack=$4 hardened=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -55,7 +56,27 @@ for command in $commands; do
   zcat "$man_dir/mazhou.1.gz" | grep -q "用法: mazhou $command" || fail "mazhou.1 lacks the help of $command"
 done
 
-# 4. The installed programs run: --version, and a code generated then read back.
+# 4. Debian's papers: the machine-readable copyright and this version's changelog entry.
+doc="$usr/share/doc/mazhou"
+head -1 "$doc/copyright" 2>/dev/null | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  || fail "no machine-readable copyright in share/doc/mazhou"
+zcat "$doc/changelog.gz" 2>/dev/null | head -1 | grep -q "^mazhou ($version) " || fail "changelog.gz does not start with version $version"
+
+# 5. Hardening of release builds: position-independent, relocations read-only and bound at
+#    start, stack canaries, checked C library calls.
+if [ "$hardened" = ON ]; then
+  for program in mazhou mazhou-desk; do
+    binary="$usr/bin/$program"
+    readelf -hW "$binary" | grep -q 'Type: *DYN' || fail "$program is not a position-independent executable"
+    readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
+    readelf -dW "$binary" | grep -q 'BIND_NOW' || fail "$program does not bind its symbols at start"
+    symbols=$(readelf --dyn-syms -W "$binary")
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+    grep -Eq '__[a-z0-9_]+_chk(@| )' <<<"$(grep -v __stack_chk_fail <<<"$symbols")" || fail "$program calls no checked (fortified) C library function"
+  done
+fi
+
+# 6. The installed programs run: --version, and a code generated then read back.
 export MAZHOU_DATA_DIR="$work/data"
 check_programs() { # $1: the usr folder to run from
   local got
@@ -70,7 +91,7 @@ check_programs() { # $1: the usr folder to run from
 }
 check_programs "$usr"
 
-# 5. The .deb: built by CPack, declaring its Debian dependencies, holding the same files.
+# 7. The .deb: built by CPack, declaring its Debian dependencies, holding the same files.
 "$cpack" -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 \
   || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 deb=$(find "$work/package" -maxdepth 1 -name "mazhou_${version}_*.deb" 2>/dev/null | head -1)
