@@ -63,16 +63,14 @@ head -1 "$doc/copyright" 2>/dev/null | grep -qx 'Format: https://www.debian.org/
 zcat "$doc/changelog.gz" 2>/dev/null | head -1 | grep -q "^mazhou ($version) " || fail "changelog.gz does not start with version $version"
 
 # 5. Hardening of release builds: position-independent, relocations read-only and bound at
-#    start, stack canaries, checked C library calls.
+#    start, stack canaries (the checked C library calls are lintian's to judge, below).
 if [ "$hardened" = ON ]; then
   for program in mazhou mazhou-desk; do
     binary="$usr/bin/$program"
     readelf -hW "$binary" | grep -q 'Type: *DYN' || fail "$program is not a position-independent executable"
     readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
     readelf -dW "$binary" | grep -q 'BIND_NOW' || fail "$program does not bind its symbols at start"
-    symbols=$(readelf --dyn-syms -W "$binary")
-    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
-    grep -Eq '__[a-z0-9_]+_chk(@| )' <<<"$(grep -v __stack_chk_fail <<<"$symbols")" || fail "$program calls no checked (fortified) C library function"
+    readelf --dyn-syms -W "$binary" | grep -q '__stack_chk_fail' || fail "$program has no stack protector"
   done
 fi
 
@@ -109,6 +107,13 @@ else
   diff -u "$work/installed.list" "$work/packaged.list" >&2 || fail "the package holds other files than the install"
   dpkg-deb -x "$deb" "$work/unpacked"
   check_programs "$work/unpacked/usr"
+  # Lintian as a distribution runs it: no error and no warning; in a hardened build not even
+  # a note on hardening (its fortify check knows programs that call nothing to fortify).
+  tags=$(lintian -I --tag-display-limit 0 "$deb" 2>/dev/null | grep -E '^[EWI]: ' || true)
+  ! grep -E '^[EW]: ' <<<"$tags" >&2 || fail "lintian reports errors or warnings"
+  if [ "$hardened" = ON ]; then
+    ! grep -E 'hardening-' <<<"$tags" >&2 || fail "lintian finds the programs not hardened"
+  fi
 fi
 
 if [ "$failures" -ne 0 ]; then
