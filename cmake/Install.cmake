@@ -7,6 +7,7 @@
 include(GNUInstallDirs)
 
 set(MAZHOU_APP_ID "com.local.mazhou-desk")
+set(MAZHOU_PACKAGE_MAINTAINER "码舟 <maintainers@mazhou.invalid>" CACHE STRING "Maintainer of the .deb and its changelog")
 set(MAZHOU_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(MAZHOU_LOGO "${CMAKE_SOURCE_DIR}/src/app/resources/images/logo.png")
 set(packaging "${CMAKE_SOURCE_DIR}/packaging")
@@ -28,6 +29,18 @@ install(FILES "${packaging}/${MAZHOU_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo" COMPONENT Runtime)
 install(FILES "${CMAKE_SOURCE_DIR}/README.md"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT Runtime)
+
+# Debian's papers of every package: the machine-readable copyright and the changelog,
+# compressed without a time stamp (a native package's is changelog.gz).
+install(FILES "${packaging}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT Runtime)
+configure_file("${packaging}/changelog.in" "${CMAKE_BINARY_DIR}/changelog" @ONLY)
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/changelog.gz"
+  COMMAND gzip -9nkf "${CMAKE_BINARY_DIR}/changelog"
+  DEPENDS "${CMAKE_BINARY_DIR}/changelog"
+  VERBATIM)
+add_custom_target(mazhou_changelog ALL DEPENDS "${CMAKE_BINARY_DIR}/changelog.gz")
+install(FILES "${CMAKE_BINARY_DIR}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT Runtime)
 
 # Build tools run under a sanitizer build as well: their leak report must not fail the build.
 set(run_build_tool "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen)
@@ -79,7 +92,6 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "one at a time or by the thousand from an Excel workbook, reading codes back\n"
     "from images and folders, image compression, batch renaming and text\n"
     "cleaning. The interface is in Simplified Chinese.")
-set(MAZHOU_PACKAGE_MAINTAINER "码舟 <maintainers@mazhou.invalid>" CACHE STRING "Maintainer field of the .deb")
 set(CPACK_PACKAGE_CONTACT "${MAZHOU_PACKAGE_MAINTAINER}")
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Usage: InstallTest.sh BUILD_DIR VERSION CMAKE CPACK
+# Usage: InstallTest.sh BUILD_DIR VERSION CMAKE CPACK HARDENED
 # Installs the build into a staging folder and checks what a user and a distribution see.
+# HARDENED (ON for release builds): the programs must carry the hardening of the build.
 set -euo pipefail
-build=$1 version=$2 cmake=$3 cpack=$4
+build=$1 version=$2 cmake=$3 cpack=$4 hardened=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -55,7 +56,25 @@ for command in $commands; do
   zcat "$man_dir/mazhou.1.gz" | grep -q "用法: mazhou $command" || fail "mazhou.1 lacks the help of $command"
 done
 
-# 4. The installed programs run: --version, and a code generated then read back.
+# 4. Debian's papers: the machine-readable copyright and this version's changelog entry.
+doc="$usr/share/doc/mazhou"
+head -1 "$doc/copyright" 2>/dev/null | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  || fail "no machine-readable copyright in share/doc/mazhou"
+zcat "$doc/changelog.gz" 2>/dev/null | head -1 | grep -q "^mazhou ($version) " || fail "changelog.gz does not start with version $version"
+
+# 5. Hardening of release builds: position-independent, relocations read-only and bound at
+#    start, stack canaries (the checked C library calls are lintian's to judge, below).
+if [ "$hardened" = ON ]; then
+  for program in mazhou mazhou-desk; do
+    binary="$usr/bin/$program"
+    readelf -hW "$binary" | grep -q 'Type: *DYN' || fail "$program is not a position-independent executable"
+    readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
+    readelf -dW "$binary" | grep -q 'BIND_NOW' || fail "$program does not bind its symbols at start"
+    readelf --dyn-syms -W "$binary" | grep -q '__stack_chk_fail' || fail "$program has no stack protector"
+  done
+fi
+
+# 6. The installed programs run: --version, and a code generated then read back.
 export MAZHOU_DATA_DIR="$work/data"
 check_programs() { # $1: the usr folder to run from
   local got
@@ -85,7 +104,7 @@ check_programs() { # $1: the usr folder to run from
 }
 check_programs "$usr"
 
-# 5. The .deb: built by CPack, declaring its Debian dependencies, holding the same files.
+# 7. The .deb: built by CPack, declaring its Debian dependencies, holding the same files.
 "$cpack" -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 \
   || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 deb=$(find "$work/package" -maxdepth 1 -name "mazhou_${version}_*.deb" 2>/dev/null | head -1)
@@ -103,6 +122,13 @@ else
   diff -u "$work/installed.list" "$work/packaged.list" >&2 || fail "the package holds other files than the install"
   dpkg-deb -x "$deb" "$work/unpacked"
   check_programs "$work/unpacked/usr"
+  # Lintian as a distribution runs it: no error and no warning; in a hardened build not even
+  # a note on hardening (its fortify check knows programs that call nothing to fortify).
+  tags=$(lintian -I --tag-display-limit 0 "$deb" 2>/dev/null | grep -E '^[EWI]: ' || true)
+  ! grep -E '^[EW]: ' <<<"$tags" >&2 || fail "lintian reports errors or warnings"
+  if [ "$hardened" = ON ]; then
+    ! grep -E 'hardening-' <<<"$tags" >&2 || fail "lintian finds the programs not hardened"
+  fi
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -2,10 +2,84 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QtEndian>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace mazhou {
+
+namespace {
+
+// Deflate turns at most 1032 bytes into one: a 258-byte copy coded in 2 bits.
+constexpr qint64 kDeflateMostBytesPerByte = 1032;
+
+quint32 bigEndian32(const QByteArray& bytes, qsizetype at) { return qFromBigEndian<quint32>(bytes.constData() + at); }
+quint32 littleEndian32(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
+quint16 littleEndian16(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); }
+
+// PNG: the scanlines (a filter byte and the packed samples each) are deflated, so the file
+// holds at least 1/1032 of their bytes. Bits per pixel from IHDR (ISO/IEC 15948 §11.2.2).
+std::optional<qint64> leastPngBytes(const QByteArray& bytes, QSize size)
+{
+    if (bytes.size() < 33 || bigEndian32(bytes, 12) != 0x49484452u)  // "IHDR"
+        return std::nullopt;
+    const int depth = static_cast<quint8>(bytes[24]);
+    int samples = 0;
+    switch (static_cast<quint8>(bytes[25])) {
+    case 0: samples = 1; break;  // grey
+    case 2: samples = 3; break;  // RGB
+    case 3: samples = 1; break;  // palette index
+    case 4: samples = 2; break;  // grey and alpha
+    case 6: samples = 4; break;  // RGBA
+    default: return std::nullopt;
+    }
+    const qint64 rowBytes = 1 + (qint64(size.width()) * samples * depth + 7) / 8;
+    return rowBytes * size.height() / kDeflateMostBytesPerByte;
+}
+
+// BMP without compression (BI_RGB, BI_BITFIELDS): every row is stored, padded to 4 bytes.
+std::optional<qint64> leastBmpBytes(const QByteArray& bytes, QSize size)
+{
+    if (bytes.size() < 34 || littleEndian32(bytes, 14) < 40)
+        return std::nullopt;
+    const quint32 compression = littleEndian32(bytes, 30);
+    if (compression != 0 && compression != 3)
+        return std::nullopt;
+    const qint64 rowBytes = (qint64(size.width()) * littleEndian16(bytes, 28) + 31) / 32 * 4;
+    return rowBytes * size.height();
+}
+
+// The fewest file bytes that can honestly carry an image of `size` in `format`. GIF's LZW
+// codes are at most 12 bits for at most 4096 pixels. A JPEG's Huffman coding spends at least
+// 1 bit on every 8 × 8 block (progressive; 2 bits baseline): 1 byte per 1024 pixels lies
+// twice above that. WebP (lossless files of flat pictures compress without bound: a 6600 ×
+// 6600 QR code takes 2.4 KB) and compressed BMP: 1 byte per 256 × 256 pixels.
+qint64 leastBytesFor(const QByteArray& bytes, const QByteArray& format, QSize size)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    std::optional<qint64> least;
+    if (format == "png")
+        least = leastPngBytes(bytes, size);
+    else if (format == "bmp")
+        least = leastBmpBytes(bytes, size);
+    else if (format == "gif")
+        least = pixels * 12 / (8 * 4096);
+    else if (format == "jpeg" || format == "jpg")
+        least = pixels / 1024;
+    return least.value_or(pixels / (256 * 256));
+}
+
+/// The size the file declares. A GIF's logical screen counts too: Qt's reader announces the
+/// first frame's size, but paints the frames on an image as large as the screen.
+QSize declaredSize(const QByteArray& bytes, const QByteArray& format, QSize announced)
+{
+    if (format == "gif" && bytes.size() >= 10)
+        return announced.expandedTo(QSize(littleEndian16(bytes, 6), littleEndian16(bytes, 8)));
+    return announced;
+}
+
+} // namespace
 
 Result<QImage> loadImage(const QByteArray& bytes)
 {
@@ -25,12 +99,21 @@ Result<QImage> loadImage(const QByteArray& bytes)
     // Qt's own limit, in MiB, stops codecs that allocate before announcing a size.
     reader.setAllocationLimit(static_cast<int>(kMaxImagePixels * 4 / (1024 * 1024)) + 1);
 
+    // The pixels are allocated as announced, before any is read: a large announcement must
+    // come with a file that can hold it.
     const QSize announced = reader.size();
-    if (announced.isValid() && qint64(announced.width()) * announced.height() > kMaxImagePixels)
-        return fail(failed);
+    if (announced.isValid()) {
+        const QSize declared = declaredSize(bytes, reader.format(), announced);
+        const qint64 pixels = qint64(declared.width()) * declared.height();
+        if (pixels > kMaxImagePixels)
+            return fail(failed);
+        if (pixels > kPlainImagePixels && bytes.size() < leastBytesFor(bytes, reader.format(), declared))
+            return fail(failed);
+    }
 
     QImage image;
-    if (!reader.read(&image) || image.isNull() || image.width() < 1 || image.height() < 1)
+    if (!reader.read(&image) || image.isNull() || image.width() < 1 || image.height() < 1
+        || qint64(image.width()) * image.height() > kMaxImagePixels)
         return fail(failed);
     return image;
 }

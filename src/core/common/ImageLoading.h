@@ -11,10 +11,18 @@ namespace mazhou {
 /// A header announcing more is refused before any pixel memory is taken.
 inline constexpr qint64 kMaxImagePixels = 100'000'000;
 
+/// Images of up to this many pixels (64 MB as ARGB32) load whatever their file size; larger
+/// ones only from a file that can hold their pixels in their format (a PNG needs at least
+/// 1/1032 of its scanline bytes, the most deflate compresses; a GIF 12 bits per 4096 pixels;
+/// a JPEG a byte per 1024 pixels; a WebP a byte per 65536).
+inline constexpr qint64 kPlainImagePixels = 4096 * 4096;
+
 /// Decodes PNG, JPEG, WebP, BMP or GIF (its first frame) from `bytes`, with the
 /// EXIF orientation of photos applied. The format is recognised from the content.
-/// Fails with "图片加载失败" for anything that is not a readable image, and for
-/// images larger than kMaxImagePixels.
+/// Fails with "图片加载失败" for anything that is not a readable image, for images
+/// larger than kMaxImagePixels, and for images larger than kPlainImagePixels whose file is
+/// too small to hold them (a damaged or hostile header: the pixels are allocated as the
+/// header announces them, before any is read).
 Result<QImage> loadImage(const QByteArray& bytes);
 
 } // namespace mazhou

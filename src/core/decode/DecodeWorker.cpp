@@ -5,7 +5,6 @@
 #include "decode/WorkerProtocol.h"
 
 #include <QCoreApplication>
-#include <QtEndian>
 #include <cstring>
 #include <optional>
 
@@ -69,11 +68,11 @@ std::optional<QByteArray> readFrame(int fd)
     char header[4];
     if (!readExactly(fd, header, 4))
         return std::nullopt;
-    const quint32 size = qFromBigEndian<quint32>(header);
-    if (size > protocol::kMaxFrameBytes)
+    const std::optional<quint32> size = protocol::frameBodySize(header, protocol::kMaxFrameBytes);
+    if (!size)
         return std::nullopt;
-    QByteArray body(static_cast<qsizetype>(size), Qt::Uninitialized);
-    if (!readExactly(fd, body.data(), size))
+    QByteArray body(static_cast<qsizetype>(*size), Qt::Uninitialized);
+    if (!readExactly(fd, body.data(), *size))
         return std::nullopt;
     return body;
 }

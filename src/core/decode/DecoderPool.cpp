@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
-#include <QtEndian>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -174,21 +173,20 @@ public:
     {
         m_timedOut = false;
         while (m_process) {
-            if (std::optional<QByteArray> body = takeFrame()) {
-                if (std::optional<protocol::Answer> answer = protocol::readAnswer(*body))
-                    return answer;
-                break;  // a damaged answer: the helper is not to be trusted any more
-            }
+            bool damaged = false;  // a damaged answer: the helper is not to be trusted any more
+            if (std::optional<protocol::Answer> answer = takeAnswer(damaged))
+                return answer;
+            if (damaged)
+                break;
             if (m_process->waitForReadyRead(kWaitSliceMs)) {
                 m_buffer += m_process->readAllStandardOutput();
                 continue;
             }
             m_buffer += m_process->readAllStandardOutput();
-            if (std::optional<QByteArray> body = takeFrame()) {
-                if (std::optional<protocol::Answer> answer = protocol::readAnswer(*body))
-                    return answer;
+            if (std::optional<protocol::Answer> answer = takeAnswer(damaged))
+                return answer;
+            if (damaged)
                 break;
-            }
             if (m_process->state() != QProcess::Running || m_pool.isStopping())
                 break;
             if (deadline.hasExpired()) {
@@ -229,16 +227,23 @@ private:
             m_detectorRequested = true;
     }
 
-    std::optional<QByteArray> takeFrame()
+    // The next answer among the bytes read so far; nothing while it is incomplete, or when
+    // the bytes are damaged (`damaged` then says so).
+    std::optional<protocol::Answer> takeAnswer(bool& damaged)
     {
-        if (m_buffer.size() < 4)
+        QByteArray body;
+        switch (protocol::takeFrame(m_buffer, body, protocol::kMaxAnswerBytes)) {
+        case protocol::FrameCut::Partial:
             return std::nullopt;
-        const quint32 size = qFromBigEndian<quint32>(m_buffer.constData());
-        if (m_buffer.size() < 4 + qsizetype(size))
+        case protocol::FrameCut::Oversized:
+            damaged = true;
             return std::nullopt;
-        QByteArray body = m_buffer.mid(4, size);
-        m_buffer.remove(0, 4 + size);
-        return body;
+        case protocol::FrameCut::Whole:
+            break;
+        }
+        std::optional<protocol::Answer> answer = protocol::readAnswer(body);
+        damaged = !answer;
+        return answer;
     }
 
     DecoderPoolState& m_pool;

@@ -21,6 +21,24 @@ QByteArray body(Kind kind, Write write)
     return bytes;
 }
 
+// A flag is written as 0 or 1; any other byte marks a damaged body.
+void readFlag(QDataStream& in, bool& flag)
+{
+    quint8 byte = 0;
+    in >> byte;
+    if (byte > 1)
+        in.setStatus(QDataStream::ReadCorruptData);
+    flag = byte == 1;
+}
+
+// A body is read whole: nothing missing, nothing left over.
+bool readWhole(const QDataStream& in)
+{
+    return in.status() == QDataStream::Ok && in.atEnd();
+}
+
+constexpr StageMask kKnownStages = StageMask((1u << kDecodeStageCount) - 1);
+
 } // namespace
 
 QByteArray frame(const QByteArray& body)
@@ -28,6 +46,28 @@ QByteArray frame(const QByteArray& body)
     QByteArray framed(4, Qt::Uninitialized);
     qToBigEndian(static_cast<quint32>(body.size()), framed.data());
     return framed + body;
+}
+
+std::optional<quint32> frameBodySize(const char* header, quint32 limit)
+{
+    const quint32 size = qFromBigEndian<quint32>(header);
+    if (size > limit)
+        return std::nullopt;
+    return size;
+}
+
+FrameCut takeFrame(QByteArray& stream, QByteArray& body, quint32 limit)
+{
+    if (stream.size() < 4)
+        return FrameCut::Partial;
+    const std::optional<quint32> size = frameBodySize(stream.constData(), limit);
+    if (!size)
+        return FrameCut::Oversized;
+    if (stream.size() - 4 < qsizetype(*size))
+        return FrameCut::Partial;
+    body = stream.mid(4, *size);
+    stream.remove(0, 4 + qsizetype(*size));
+    return FrameCut::Whole;
 }
 
 QByteArray prepareDetector()
@@ -75,7 +115,7 @@ std::optional<Request> readRequest(const QByteArray& bytes)
     case Kind::DecodeImage: {
         quint8 target = 0;
         in >> request.imageBytes >> target >> request.skipped;
-        if (target > static_cast<quint8>(DecodeTarget::Barcode))
+        if (target > static_cast<quint8>(DecodeTarget::Barcode) || (request.skipped & ~kKnownStages))
             return std::nullopt;
         request.kind = Kind::DecodeImage;
         request.target = static_cast<DecodeTarget>(target);
@@ -84,7 +124,7 @@ std::optional<Request> readRequest(const QByteArray& bytes)
     default:
         return std::nullopt;
     }
-    if (in.status() != QDataStream::Ok)
+    if (!readWhole(in))
         return std::nullopt;
     return request;
 }
@@ -109,10 +149,13 @@ std::optional<Answer> readAnswer(const QByteArray& bytes)
     case Kind::ImageDone: {
         answer.kind = Kind::ImageDone;
         bool ok = false;
-        in >> ok >> answer.detectorUnavailable;
+        readFlag(in, ok);
+        readFlag(in, answer.detectorUnavailable);
         if (!ok) {
             QString failure;
             in >> failure;
+            if (failure.isEmpty())
+                return std::nullopt;
             answer.results = fail(failure);
             break;
         }
@@ -122,6 +165,8 @@ std::optional<Answer> readAnswer(const QByteArray& bytes)
         for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
             DecodeResult symbol;
             in >> symbol.content >> symbol.type;
+            if (symbol.content.isEmpty() || symbol.type.isEmpty())
+                return std::nullopt;
             symbols.append(symbol);
         }
         answer.results = symbols;
@@ -130,7 +175,7 @@ std::optional<Answer> readAnswer(const QByteArray& bytes)
     default:
         return std::nullopt;
     }
-    if (in.status() != QDataStream::Ok)
+    if (!readWhole(in))
         return std::nullopt;
     return answer;
 }

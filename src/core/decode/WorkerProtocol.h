@@ -20,10 +20,26 @@ enum class Kind : quint8 {
     ImageDone,            ///< helper → program: the image's results or its failure
 };
 
-/// Frames larger than this are refused on reading (an image file is at most a few hundred MB).
+/// Requests larger than this are refused on reading (an image file is at most a few hundred MB).
 inline constexpr quint32 kMaxFrameBytes = 1024u * 1024u * 1024u;
+/// Answers larger than this are refused on reading: a symbol's text is at most a few KB, so
+/// even thousands of symbols in one image stay far below it.
+inline constexpr quint32 kMaxAnswerBytes = 64u * 1024u * 1024u;
 
 QByteArray frame(const QByteArray& body);
+
+/// The body size announced by a frame's 4-byte `header`; nothing when it is over `limit`
+/// (the stream is damaged and must not be read on).
+std::optional<quint32> frameBodySize(const char* header, quint32 limit);
+
+/// What the front of a stream of frames holds.
+enum class FrameCut {
+    Whole,     ///< a whole frame: it was taken off the stream
+    Partial,   ///< not yet a whole frame: wait for more bytes
+    Oversized, ///< a frame announced over the limit: the stream is damaged
+};
+/// Takes the first whole frame off the front of `stream` and puts its body into `body`.
+FrameCut takeFrame(QByteArray& stream, QByteArray& body, quint32 limit);
 
 /// A bit per DecodeStage: the stages not to run (they count as crashed).
 using StageMask = quint8;
@@ -35,7 +51,9 @@ QByteArray decodeImage(const QByteArray& imageBytes, DecodeTarget target, StageM
 QByteArray stageStarted(DecodeStage stage);
 QByteArray imageDone(const Result<QList<DecodeResult>>& results, bool detectorUnavailable);
 
-/// A request taken apart. Unknown or damaged bodies give nothing.
+/// A request taken apart. Unknown or damaged bodies give nothing: an unknown kind or
+/// target, stage bits beyond the known stages, a flag other than 0 or 1, bytes missing or
+/// left over. Whatever is taken apart is written back by the functions above byte for byte.
 struct Request {
     Kind kind = Kind::PrepareDetector;
     QByteArray imageBytes;
@@ -44,7 +62,8 @@ struct Request {
 };
 std::optional<Request> readRequest(const QByteArray& body);
 
-/// An answer taken apart. Unknown or damaged bodies give nothing.
+/// An answer taken apart, under the same rules as a request. A failure needs its text and a
+/// symbol its content and type name: an answer without them is damaged.
 struct Answer {
     Kind kind = Kind::ImageDone;
     DecodeStage stage = DecodeStage::Zxing;          ///< StageStarted

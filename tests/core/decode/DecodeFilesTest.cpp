@@ -94,6 +94,7 @@ TEST(DecodeFiles, BadInputsGiveOneRowEachAndTheRunGoesOn)
         /*4*/ {u"one-pixel.png"_s, u"未识别到二维码或条码"_s},
         /*5*/ {u"qr-animated.gif"_s, u"https://example.com/hello"_s},  // the first frame
         /*6*/ {u"qr-cmyk.jpg"_s, u"https://example.com/hello"_s},
+        /*7*/ {u"huge-gif.gif"_s, u"图片加载失败"_s},  // 89 megapixels announced in 28 bytes
     };
     QList<ImageFileItem> items;
     for (const Case& c : cases) {

@@ -1,0 +1,125 @@
+// The messages between the program and its decoding helpers: what is written reads back
+// unchanged, anything damaged is refused, and a helper that sends damaged bytes costs one
+// image at once instead of the whole time limit.
+#include "decode/DecodeWorker.h"
+#include "decode/Decoding.h"
+#include "decode/WorkerProtocol.h"
+#include "support/TestSupport.h"
+
+#include <QScopeGuard>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace mazhou::decode;
+namespace protocol = mazhou::decode::protocol;
+
+namespace {
+
+const QList<DecodeResult> kSymbols = {{u"https://例子.cn/码舟"_s, u"qrcode"_s}, {u"5901234123457"_s, u"ean13"_s}};
+
+TEST(WorkerProtocol, EveryMessageReadsBackAsWritten)
+{
+    const QByteArray image = "\x89PNG not really";
+    const auto request = protocol::readRequest(protocol::decodeImage(image, DecodeTarget::QrCode, protocol::stageBit(DecodeStage::Zbar)));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->kind, protocol::Kind::DecodeImage);
+    EXPECT_EQ(request->imageBytes, image);
+    EXPECT_EQ(request->target, DecodeTarget::QrCode);
+    EXPECT_EQ(request->skipped, protocol::stageBit(DecodeStage::Zbar));
+    EXPECT_EQ(protocol::readRequest(protocol::prepareDetector())->kind, protocol::Kind::PrepareDetector);
+
+    const auto stage = protocol::readAnswer(protocol::stageStarted(DecodeStage::WeChat));
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(stage->kind, protocol::Kind::StageStarted);
+    EXPECT_EQ(stage->stage, DecodeStage::WeChat);
+
+    const auto done = protocol::readAnswer(protocol::imageDone(kSymbols, true));
+    ASSERT_TRUE(done && done->results);
+    EXPECT_EQ(*done->results, kSymbols);
+    EXPECT_TRUE(done->detectorUnavailable);
+    const auto none = protocol::readAnswer(protocol::imageDone(QList<DecodeResult>{}, false));
+    ASSERT_TRUE(none && none->results);
+    EXPECT_TRUE(none->results->isEmpty());
+    const auto failed = protocol::readAnswer(protocol::imageDone(mazhou::fail(u"图片加载失败"_s), false));
+    ASSERT_TRUE(failed && !failed->results);
+    EXPECT_EQ(failed->results.error(), u"图片加载失败"_s);
+}
+
+TEST(WorkerProtocol, DamagedBodiesAreRefused)
+{
+    const QByteArray decode = protocol::decodeImage("img", DecodeTarget::All, 0);
+    const QByteArray done = protocol::imageDone(kSymbols, false);
+    const QByteArray failed = protocol::imageDone(mazhou::fail(u"x"_s), false);
+    const auto withByte = [](QByteArray body, qsizetype at, char value) { body[at] = value; return body; };
+    // Offsets: kind 0; DecodeImage: image 1..7, target 8, skipped 9; ImageDone: ok 1, detector 2.
+    struct Case { const char* what; QByteArray body; bool request; };
+    const Case cases[] = {
+        /*0*/ {"empty", {}, true},
+        /*1*/ {"unknown kind", withByte(decode, 0, 9), true},
+        /*2*/ {"an answer sent as a request", protocol::stageStarted(DecodeStage::Zxing), true},
+        /*3*/ {"unknown target", withByte(decode, 8, 3), true},
+        /*4*/ {"a stage that does not exist skipped", withByte(decode, 9, char(1 << kDecodeStageCount)), true},
+        /*5*/ {"a byte left over", decode + '\0', true},
+        /*6*/ {"a byte missing", decode.chopped(1), true},
+        /*7*/ {"prepare with a byte left over", protocol::prepareDetector() + '\0', true},
+        /*8*/ {"a request sent as an answer", decode, false},
+        /*9*/ {"unknown stage", withByte(protocol::stageStarted(DecodeStage::Zxing), 1, kDecodeStageCount), false},
+        /*10*/ {"a flag that is neither 0 nor 1", withByte(done, 1, 2), false},
+        /*11*/ {"a second flag that is neither 0 nor 1", withByte(done, 2, 7), false},
+        /*12*/ {"a byte left over", done + '\0', false},
+        /*13*/ {"a symbol missing", done.chopped(4 + 2 * 5), false},
+        /*14*/ {"a failure without its text", protocol::imageDone(mazhou::fail(QString()), false), false},
+        /*15*/ {"a failure with a byte left over", failed + '\0', false},
+        /*16*/ {"a symbol without content", protocol::imageDone(QList<DecodeResult>{{QString(), u"qrcode"_s}}, false), false},
+        /*17*/ {"a symbol without type", protocol::imageDone(QList<DecodeResult>{{u"1"_s, QString()}}, false), false},
+    };
+    for (const Case& c : cases) {
+        if (c.request)
+            EXPECT_FALSE(protocol::readRequest(c.body)) << c.what;
+        else
+            EXPECT_FALSE(protocol::readAnswer(c.body)) << c.what;
+    }
+}
+
+TEST(WorkerProtocol, StreamIsCutAtItsFramesAndAnOversizedFrameIsDamage)
+{
+    const QByteArray first = protocol::stageStarted(DecodeStage::Zxing);
+    const QByteArray second = protocol::imageDone(kSymbols, false);
+    const QByteArray third = protocol::frame(protocol::stageStarted(DecodeStage::Zbar));
+    QByteArray stream = protocol::frame(first) + protocol::frame(second) + third.first(third.size() - 1);
+    QByteArray body;
+    EXPECT_EQ(protocol::takeFrame(stream, body, protocol::kMaxAnswerBytes), protocol::FrameCut::Whole);
+    EXPECT_EQ(body, first);
+    EXPECT_EQ(protocol::takeFrame(stream, body, protocol::kMaxAnswerBytes), protocol::FrameCut::Whole);
+    EXPECT_EQ(body, second);
+    EXPECT_EQ(protocol::takeFrame(stream, body, protocol::kMaxAnswerBytes), protocol::FrameCut::Partial);
+    EXPECT_EQ(stream, third.first(third.size() - 1));  // kept for the bytes still to come
+    stream += third.back();
+    EXPECT_EQ(protocol::takeFrame(stream, body, protocol::kMaxAnswerBytes), protocol::FrameCut::Whole);
+    EXPECT_TRUE(stream.isEmpty());
+
+    // A header announcing more than the limit is damage, known before the body arrives.
+    QByteArray oversized = protocol::frame(QByteArray(17, 'x')).first(4);
+    EXPECT_EQ(protocol::takeFrame(oversized, body, 16), protocol::FrameCut::Oversized);
+    EXPECT_EQ(protocol::takeFrame(oversized, body, 17), protocol::FrameCut::Partial);
+    EXPECT_FALSE(protocol::frameBodySize("\xff\xff\xff\xff", protocol::kMaxFrameBytes));
+    EXPECT_EQ(protocol::frameBodySize("\x00\x00\x01\x02", protocol::kMaxFrameBytes), 258u);
+}
+
+TEST(WorkerProtocol, AHelperSendingDamagedBytesCostsTheImageAtOnce)
+{
+    // Helpers that answer with a frame announcing 4 GiB, or with a damaged body, then stay
+    // silent: the image fails as a crash of the decoder, not after the time limit.
+    const auto restore = qScopeGuard([] { setDecodeWorkerCommand({}, {}); });
+    const QString answers[] = {u"\\377\\377\\377\\377"_s, u"\\0\\0\\0\\2\\4\\2"_s};
+    for (const QString& answer : answers) {
+        setDecodeWorkerCommand(u"/bin/sh"_s, {u"-c"_s, u"printf '%1'; exec sleep 300"_s.arg(answer)});
+        const QString path = mazhou::test::fixturePath(u"decode/qr-hello.png"_s);
+        const auto rows = decodeFiles({{u"qr-hello"_s, path, mazhou::test::readFileBytes(path)}}, DecodeTarget::All);
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->size(), 1);
+        EXPECT_EQ(rows->at(0).error, decoderCrashedText()) << answer.toStdString();
+    }
+}
+
+} // namespace
