@@ -33,6 +33,8 @@ install(FILES "${CMAKE_SOURCE_DIR}/README.md"
 # Debian's papers of every package: the machine-readable copyright and the changelog,
 # compressed without a time stamp (a native package's is changelog.gz).
 install(FILES "${packaging}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT Runtime)
+install(FILES "${packaging}/lintian-overrides" DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides"
+        RENAME mazhou COMPONENT Runtime)
 configure_file("${packaging}/changelog.in" "${CMAKE_BINARY_DIR}/changelog" @ONLY)
 add_custom_command(
   OUTPUT "${CMAKE_BINARY_DIR}/changelog.gz"

@@ -63,14 +63,16 @@ head -1 "$doc/copyright" 2>/dev/null | grep -qx 'Format: https://www.debian.org/
 zcat "$doc/changelog.gz" 2>/dev/null | head -1 | grep -q "^mazhou ($version) " || fail "changelog.gz does not start with version $version"
 
 # 5. Hardening of release builds: position-independent, relocations read-only and bound at
-#    start, stack canaries (the checked C library calls are lintian's to judge, below).
+#    start, stack canaries (the checked C library calls are lintian's to judge, below). grep
+#    reads all of readelf's output: with -q it would stop early, and pipefail take readelf's
+#    broken pipe for a failure.
 if [ "$hardened" = ON ]; then
   for program in mazhou mazhou-desk; do
     binary="$usr/bin/$program"
-    readelf -hW "$binary" | grep -q 'Type: *DYN' || fail "$program is not a position-independent executable"
-    readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
-    readelf -dW "$binary" | grep -q 'BIND_NOW' || fail "$program does not bind its symbols at start"
-    readelf --dyn-syms -W "$binary" | grep -q '__stack_chk_fail' || fail "$program has no stack protector"
+    readelf -hW "$binary" | grep 'Type: *DYN' >/dev/null || fail "$program is not a position-independent executable"
+    readelf -lW "$binary" | grep GNU_RELRO >/dev/null || fail "$program has no read-only relocations"
+    readelf -dW "$binary" | grep 'BIND_NOW' >/dev/null || fail "$program does not bind its symbols at start"
+    readelf --dyn-syms -W "$binary" | grep '__stack_chk_fail' >/dev/null || fail "$program has no stack protector"
   done
 fi
 
