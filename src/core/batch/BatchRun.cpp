@@ -7,7 +7,6 @@
 #include "print/PrintOutput.h"
 #include "render/CodeImage.h"
 
-#include <QFileInfo>
 #include <QFuture>
 #include <QThread>
 #include <QThreadPool>
@@ -98,9 +97,9 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
     const bool readsBack = m_verify && m_extension == u".png"_s;
     const bool verify = readsBack && canVerify(m_symbology);
 
-    // Renders run ahead of the hand-over by a few rows per thread, never further: the
-    // hand-over writes files while the pool renders the next rows.
-    const size_t lookahead = size_t(m_jobs) * 4;
+    // Renders run ahead of the hand-over by a group and a few rows per thread, never further:
+    // while the hand-over writes one group's files, the pool renders the whole next group.
+    const size_t lookahead = size_t(groupSize) + size_t(m_jobs) * 4;
     std::deque<QFuture<RowImage>> inFlight;
     qsizetype nextToStart = 0;
     auto startRenders = [&] {
@@ -120,8 +119,6 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
     const SaveFunction save = m_save ? m_save : [&names, this](const QString& dir, const QList<host::ImagePayload>& images) {
         return host::saveImages(dir, images, names, host::Durability::Checked, m_extension);
     };
-    // What the run has on disk: the name table gives every file of the run its own name.
-    qsizetype writtenFiles = 0;
 
     QList<host::ImagePayload> pending;
     QList<BatchFailure> failures;
@@ -153,19 +150,13 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
                 waitForRenders();
                 return stoppedBatchOutcome(saved, result.error());
             }
-            if (m_save) {
-                saved += result->saved;
-            } else {
-                for (const QString& file : result->files)
-                    writtenFiles += QFileInfo::exists(file) ? 1 : 0;
-                saved = writtenFiles;
-            }
+            saved += result->saved;
         }
         if (progress && i + 1 < total)
             progress(progressPercent(i + 1, total), i + 1, total);
     }
     // Nothing is called written before it is on the disk: one sync for the whole run.
-    if (!m_save && writtenFiles > 0) {
+    if (!m_save && saved > 0) {
         if (const Status synced = host::syncFileSystemOf(m_outputDir); !synced)
             return stoppedBatchOutcome(saved, synced.error());
     }

@@ -31,10 +31,11 @@ using ProgressFunction = std::function<void(int percent, qsizetype done, qsizety
 /// PNGs handed to the save step in input order in groups of at most `groupSize`.
 ///
 /// The inputs are copied when the run is made, so later changes elsewhere do not reach it.
-/// Rows render on up to `jobs` threads, a few rows ahead of the one being handed over, so memory
-/// holds at most a group and the rows in flight whatever the number of rows. A row that fails to
-/// render becomes a failure with the renderer's message and the run goes on; an error of the save
-/// step ends the run at once (groups already written stay written, no failures are published).
+/// Rows render on up to `jobs` threads, at most a group and a few rows ahead of the one being
+/// handed over (the next group renders while one is written), so memory holds at most two
+/// groups and the rows in flight whatever the number of rows. A row that fails to render
+/// becomes a failure with the renderer's message and the run goes on; an error of the save step
+/// ends the run at once (groups already written stay written, no failures are published).
 /// With verification on, every rendered image is read back (verifyCodeImage) on the rendering
 /// thread; one that does not read as its content becomes a failure with the reader's reason
 /// and is not written.

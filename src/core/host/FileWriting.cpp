@@ -41,9 +41,10 @@ struct TemporaryFile {
 Result<TemporaryFile> createTemporaryBeside(const std::filesystem::path& target)
 {
     static std::atomic<unsigned> serial{0};
+    static const std::string processId = std::to_string(::getpid());
     const std::filesystem::path folder = target.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = ".mazhou-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".part";
+        const std::string name = ".mazhou-" + processId + "-" + std::to_string(++serial) + ".part";
         const std::string path = (folder / name).native();
         // Created with 0666 less the umask, as any new file of this program.
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -42,6 +42,20 @@ NamePieces numberedFileName(const QString& name, int count)
     return {stem, u'_' + QString::number(count) + name.mid(dot)};
 }
 
+QString outsideDirectoryText()
+{
+    return u"Output path is outside the target directory"_s;
+}
+
+/// A claimed name is one plain component (sanitizeFileName leaves no separator and no dot at
+/// either end), so its file lands in the output directory itself. Checked all the same, by
+/// its text: asking the file system for every file of a run costs more than writing it.
+bool isPlainFileName(const QString& fileName)
+{
+    const std::filesystem::path name = toFsPath(fileName);
+    return !name.empty() && !name.has_parent_path() && !name.has_root_path() && name != "." && name != "..";
+}
+
 /// The file name the next payload named `wanted` gets, marked as used in `table`.
 QString claimFileName(const QString& wanted, const NameKey& keyOf, const NumberedName& fileNameOf, SaveNameTable& table)
 {
@@ -68,9 +82,9 @@ Result<SaveResult> savePayloads(const QString& outputDir, const QList<ImagePaylo
     SaveResult result;
     for (const ImagePayload& payload : payloads) {
         const QString fileName = claimFileName(payload.filename, keyOf, fileNameOf, table);
+        if (!isPlainFileName(fileName))
+            return fail(outsideDirectoryText());
         const QString outputPath = fromFsPath(toFsPath(outputDir) / toFsPath(fileName));
-        if (auto checked = checkOutputPath(outputDir, outputPath); !checked)
-            return fail(checked.error());
         if (auto written = writeFileReplacing(outputPath, payload.bytes, durability); !written)
             return fail(written.error());
         result.files.append(outputPath);
@@ -107,7 +121,7 @@ Status checkOutputPath(const QString& outputDir, const QString& outputPath)
         return fail(u"Failed to resolve output path: "_s + systemText(error));
 
     if (canonicalParent != canonicalDir)
-        return fail(u"Output path is outside the target directory"_s);
+        return fail(outsideDirectoryText());
     return {};
 }
 

@@ -181,7 +181,8 @@ TEST(BatchRun, SaveErrorEndsTheRunAtOnce)
     EXPECT_EQ(outcome.text, u"Disk full"_s);
     EXPECT_TRUE(outcome.failures.isEmpty());
     EXPECT_EQ(outcome.saved, 40);
-    EXPECT_LE(rendered.load(), 80 + 2 * 4) << "rows after the error were rendered";
+    // Renders run at most a group and four rows per thread ahead of the failed group.
+    EXPECT_LE(rendered.load(), 80 + BatchRun::groupSize + 2 * 4) << "rows after the error were rendered";
 }
 
 TEST(BatchRun, ReportsTheHostsCountAndWritesRealFiles)
