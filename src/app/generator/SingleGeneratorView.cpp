@@ -194,7 +194,7 @@ void SingleGeneratorView::renderPreview()
             views.singleGenerator.rendering = false;
             views.singleGenerator.previewPng.clear();
             views.singleGenerator.previewError.reset();
-            views.singleGenerator.previewReadable.reset();
+            views.singleGenerator.previewCheck.reset();
         });
         return;
     }
@@ -202,7 +202,7 @@ void SingleGeneratorView::renderPreview()
         views.singleGenerator.rendering = true;
         views.singleGenerator.previewPng.clear();
         views.singleGenerator.previewError.reset();
-        views.singleGenerator.previewReadable.reset();
+        views.singleGenerator.previewCheck.reset();
     });
     // One render at a time: a request made while one runs starts when it ends,
     // with whatever the inputs are by then.
@@ -219,16 +219,16 @@ void SingleGeneratorView::startRender()
     m_renderRunning = true;
     struct Rendered {
         Result<QByteArray> png;
-        std::optional<bool> readable;
+        std::optional<batch::VerifyResult> check;
     };
     runInBackground(
         this,
         [row, symbology, config] {
             Rendered rendered{render::renderCodeImage(row, symbology, config), std::nullopt};
             if (rendered.png) {
-                const batch::VerifyResult check = batch::verifyCodeImage(*rendered.png, row.content, symbology);
+                batch::VerifyResult check = batch::verifyCodeImage(*rendered.png, row.content, symbology);
                 if (check.status != batch::VerifyStatus::Unsupported)
-                    rendered.readable = check.status == batch::VerifyStatus::Verified;
+                    rendered.check = std::move(check);
             }
             return rendered;
         },
@@ -243,7 +243,7 @@ void SingleGeneratorView::startRender()
             }
             m_context.state.changeView(ViewId::SingleGenerator, [&](ViewStates& views) {
                 views.singleGenerator.rendering = false;
-                views.singleGenerator.previewReadable = rendered.readable;
+                views.singleGenerator.previewCheck = rendered.check;
                 if (png)
                     views.singleGenerator.previewPng = *png;
                 else
@@ -266,6 +266,7 @@ void SingleGeneratorView::refresh()
     m_download->setEnabled(actions);
     const QString mark = previewScanMark(single);
     m_scanMark->setText(mark);
+    m_scanMark->setToolTip(previewScanMarkTip(single));
     m_scanMark->setVisible(!mark.isEmpty());
     if (m_scanMark->property("readable") != QVariant(mark == u"可识别"_s)) {
         m_scanMark->setProperty("readable", mark == u"可识别"_s);

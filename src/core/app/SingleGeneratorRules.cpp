@@ -38,9 +38,18 @@ bool isBlankContent(const QString& content)
 
 QString previewScanMark(const SingleGeneratorState& state)
 {
-    if (state.rendering || state.previewPng.isEmpty() || !state.previewReadable)
+    if (state.rendering || state.previewPng.isEmpty() || !state.previewCheck)
         return {};
-    return *state.previewReadable ? u"可识别"_s : u"无法识别"_s;
+    return state.previewCheck->status == batch::VerifyStatus::Verified ? u"可识别"_s : u"无法识别"_s;
+}
+
+QString previewScanMarkTip(const SingleGeneratorState& state)
+{
+    if (previewScanMark(state).isEmpty())
+        return {};
+    if (state.previewCheck->status == batch::VerifyStatus::Verified)
+        return u"预览已按内容识别读回"_s;
+    return state.previewCheck->reason;
 }
 
 QString previewStatusText(const SingleGeneratorState& state)

@@ -27,6 +27,10 @@ bool isBlankContent(const QString& content);
 /// did not, empty without an image or when its symbology can't be read back.
 QString previewScanMark(const SingleGeneratorState& state);
 
+/// The mark's tooltip: why the preview did not read back ("校验失败：…", which also names a
+/// reader that could not be loaded), or that it did; empty without a mark.
+QString previewScanMarkTip(const SingleGeneratorState& state);
+
 /// "预览状态": "生成中" while rendering, "已生成" with an image, else "待输入".
 QString previewStatusText(const SingleGeneratorState& state);
 /// The preview box without an image: "生成中", the preview's error, or "输入内容后生成预览".

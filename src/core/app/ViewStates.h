@@ -4,6 +4,7 @@
 #include "app/PreviewItem.h"
 #include "batch/BatchFailure.h"
 #include "batch/BatchRow.h"
+#include "batch/CodeVerification.h"
 #include "decode/DecodeTypes.h"
 #include "host/HostTypes.h"
 #include "tools/ImageRun.h"
@@ -32,7 +33,7 @@ struct SingleGeneratorState {
     std::optional<QString> previewError; // the last preview failed with this
     QSet<QString> selectedRecordIds;     // ticked generation records
     std::optional<Toast> notice;
-    std::optional<bool> previewReadable; // the preview read back as its content; unset: not checked
+    std::optional<batch::VerifyResult> previewCheck; // the preview read back; unset: not checked
 };
 
 /// A decoding run with its progress and rows (file decoder, batch decoder).

@@ -67,12 +67,16 @@ TEST(SingleGeneratorRules, CellsBoxAndButtonsFollowThePreview)
     SingleGeneratorState checked;
     checked.previewPng = "png";
     EXPECT_EQ(previewScanMark(checked), QString());
-    checked.previewReadable = true;
+    checked.previewCheck = batch::VerifyResult{batch::VerifyStatus::Verified, {}};
     EXPECT_EQ(previewScanMark(checked), u"可识别"_s);
-    checked.previewReadable = false;
+    // A failed read-back says why in the mark's tooltip (a reader that could not be loaded too).
+    const QString why = u"校验失败：无法加载解码组件：libmazhou-decode.so"_s;
+    checked.previewCheck = batch::VerifyResult{batch::VerifyStatus::Failed, why};
     EXPECT_EQ(previewScanMark(checked), u"无法识别"_s);
+    EXPECT_EQ(previewScanMarkTip(checked), why);
     checked.rendering = true;
     EXPECT_EQ(previewScanMark(checked), QString());
+    EXPECT_EQ(previewScanMarkTip(checked), QString());
 
     SingleGeneratorState busy;
     busy.decodingToFill = true;
