@@ -328,6 +328,30 @@ TEST(BarcodeRules, MatrixResize)
     QImage square(240, 100, QImage::Format_ARGB32_Premultiplied);
     square.fill(Qt::red);
     EXPECT_EQ(resizeMatrixImage(square, 240)->constBits(), square.constBits()); // unchanged, not copied
+
+    // Nearest neighbour keeps modules crisp: a board of 20 × 20 modules of 6 points each
+    // becomes blocks of one colour, all as wide as each other to a pixel, whatever the factor.
+    QImage board(120, 120, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < board.height(); ++y)
+        for (int x = 0; x < board.width(); ++x)
+            board.setPixel(x, y, (x / 6 + y / 6) % 2 ? 0xff000000 : 0xffffffff);
+    for (const int side : {240, 250, 64}) {
+        const QImage scaled = resizeMatrixImage(board, side).value();
+        ASSERT_EQ(scaled.size(), QSize(side, side));
+        QList<int> runs; // runs of one colour along the middle of the first row of modules
+        const int y = side / 40;
+        for (int x = 0, start = 0; x <= side; ++x) {
+            if (x == side || (x > 0 && scaled.pixel(x, y) != scaled.pixel(x - 1, y))) {
+                runs.append(x - start);
+                start = x;
+            }
+        }
+        EXPECT_EQ(runs.size(), 20) << side;
+        EXPECT_LE(*std::max_element(runs.begin(), runs.end()) - *std::min_element(runs.begin(), runs.end()), 1) << side;
+        for (int x = 0; x < side; ++x)
+            EXPECT_EQ(scaled.pixel(x, y), scaled.pixel(x, 0)) << side; // rows of a module alike
+        EXPECT_EQ(scaled.pixel(0, 0), 0xffffffff);
+    }
 }
 
 TEST(BarcodeRules, Pdf417KeepsItsShape)

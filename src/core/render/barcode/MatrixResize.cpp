@@ -2,14 +2,47 @@
 
 #include "common/Format.h"
 
-#include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace mazhou::render {
 
 namespace {
+
+/// Every target pixel takes the source pixel under its centre; a target row that samples the
+/// same source row as the one above is a copy of it. Done here rather than by QPainter, which
+/// splits large scalings over Qt's shared thread pool: a batch's own rendering threads would
+/// then wait on that pool for every code.
+QImage scaledNearest(const QImage& source, int width, int height)
+{
+    QImage target(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (target.isNull() || source.isNull())
+        return {};
+    const auto sample = [](int at, int targetLength, int sourceLength) {
+        return int(std::min<qint64>(sourceLength - 1, (2 * qint64(at) + 1) * sourceLength / (2 * qint64(targetLength))));
+    };
+    std::vector<int> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[size_t(x)] = sample(x, width, source.width());
+    int previousRow = -1;
+    for (int y = 0; y < height; ++y) {
+        const int row = sample(y, height, source.height());
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+        if (row == previousRow) {
+            std::memcpy(out, target.constScanLine(y - 1), size_t(width) * sizeof(QRgb));
+            continue;
+        }
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(row));
+        for (int x = 0; x < width; ++x)
+            out[x] = in[columns[size_t(x)]];
+        previousRow = row;
+    }
+    return target;
+}
 
 Result<QImage> resize(const QImage& image, double target, bool smooth)
 {
@@ -23,24 +56,13 @@ Result<QImage> resize(const QImage& image, double target, bool smooth)
     const double factor = double(side) / double(longer);
     const int width = std::max(1, int(std::lround(image.width() * factor)));
     const int height = std::max(1, int(std::lround(image.height() * factor)));
-    QImage resized(width, height, QImage::Format_ARGB32_Premultiplied);
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Qt's smooth scaling averages every source pixel that falls into a target pixel.
+    QImage resized = smooth ? source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            : scaledNearest(source, width, height);
     if (resized.isNull())
         return fail(u"无法调整码图尺寸"_s);
-    resized.fill(Qt::transparent);
-    QPainter painter(&resized);
-    if (smooth) {
-        // Qt's smooth scaling averages every source pixel that falls into a target pixel.
-        QImage scaled = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                            .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (scaled.isNull())
-            return fail(u"无法调整码图尺寸"_s);
-        return scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QRect(0, 0, width, height), image);
-    painter.end();
-    return resized;
+    return resized.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
