@@ -12,8 +12,6 @@ constexpr int kProfileSamples = 160;
 // A row belongs to the bars while this share of its samples matches the middle row.
 constexpr double kSameBarsShare = 0.8;
 
-QPointF toF(const QPoint& p) { return QPointF(p); }
-
 int levelAt(const LuminanceImage& grey, QPointF p)
 {
     const int x = int(std::lround(p.x()));
