@@ -11,6 +11,7 @@
 #include "host/WholeFileCommands.h"
 #include "render/ContentCheck.h"
 #include "render/SymbologyCatalog.h"
+#include "render/barcode/TextPlacement.h"
 #include "workbook/ProgramWorkbooks.h"
 #include "workbook/WorkbookReader.h"
 
@@ -18,7 +19,11 @@
 #include "host/FsPath.h"
 
 #include <QFile>
+#include <QFuture>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -203,6 +208,11 @@ int runBatch(const QStringList& arguments)
     if (!render::isCatalogId(typeId))
         return failWith(u"未知的类型: "_s + typeId + u"（mazhou types 列出全部类型）"_s);
     const render::SymbologyDef& symbology = render::findSymbology(typeId);
+    // A linear symbol's text font loads while the workbook is read, not in front of the first code.
+    QFuture<void> fonts;
+    if (symbology.isLinear() && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        fonts = QtConcurrent::run([family = settings->bwipTextFont] { render::prepareSymbolFont(family); });
+    const auto fontsReady = qScopeGuard([&fonts] { fonts.waitForFinished(); });
 
     // The file and its sheet are let go once the rows are taken: only the rows stay for the run.
     QList<batch::BatchRow> rows;

@@ -23,6 +23,11 @@ QFont symbolFont(const QString& family, double pixelSize, double letterSpacing)
     return font;
 }
 
+void prepareSymbolFont(const QString& family)
+{
+    (void)QFontMetricsF(symbolFont(family, 20)).tightBoundingRect(u"0123456789"_s);
+}
+
 double capHeight(const QFont& font)
 {
     return QFontMetricsF(font).capHeight();

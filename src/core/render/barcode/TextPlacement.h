@@ -21,6 +21,11 @@ struct PlacedText {
 /// Noto Sans CJK for characters DejaVu lacks. `letterSpacing` in pixels.
 QFont symbolFont(const QString& family, double pixelSize, double letterSpacing = 0);
 
+/// Loads the font database and the symbol font's digits, which the first text drawn would
+/// otherwise wait for (some ten milliseconds): for a thread of its own while a run reads its
+/// input. Thread-safe; needs a QGuiApplication.
+void prepareSymbolFont(const QString& family);
+
 /// Height of capital letters and digits above the baseline, in pixels.
 double capHeight(const QFont& font);
 
