@@ -48,8 +48,8 @@ QString outsideDirectoryText()
 }
 
 /// A claimed name is one plain component (sanitizeFileName leaves no separator and no dot at
-/// either end), so its file lands in the output directory itself. Checked all the same, by
-/// its text: asking the file system for every file of a run costs more than writing it.
+/// either end), so its file lands in the output directory itself. Checked all the same, by its
+/// text: resolving every file's path on the file system costs more than writing the file.
 bool isPlainFileName(const QString& fileName)
 {
     const std::filesystem::path name = toFsPath(fileName);
@@ -85,6 +85,11 @@ Result<SaveResult> savePayloads(const QString& outputDir, const QList<ImagePaylo
         if (!isPlainFileName(fileName))
             return fail(outsideDirectoryText());
         const QString outputPath = fromFsPath(toFsPath(outputDir) / toFsPath(fileName));
+        // Every file of the call lands in the one folder: resolving it for the first covers all.
+        if (result.files.isEmpty()) {
+            if (auto checked = checkOutputPath(outputDir, outputPath); !checked)
+                return fail(checked.error());
+        }
         if (auto written = writeFileReplacing(outputPath, payload.bytes, durability); !written)
             return fail(written.error());
         result.files.append(outputPath);
