@@ -2,6 +2,7 @@
 
 #include "app/common/Icons.h"
 #include "app/common/Pill.h"
+#include "app/common/PreviewImage.h"
 #include "app/common/Theme.h"
 #include "app/BatchPageRules.h"
 
@@ -95,7 +96,7 @@ void BatchPreviewCard::showState(const BatchGeneratorState& state)
     if (state.preview && !state.preview->png.isEmpty()) {
         if (state.preview->png != m_shownPng) {
             m_shownPng = state.preview->png;
-            m_shown = QImage::fromData(m_shownPng, "PNG");
+            m_shown = previewImageFromPng(m_shownPng);
         }
         fitImage();
         m_pages->setCurrentIndex(ImagePage);

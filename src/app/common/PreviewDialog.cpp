@@ -1,5 +1,7 @@
 #include "app/common/PreviewDialog.h"
 
+#include "app/common/PreviewImage.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -13,8 +15,8 @@ PreviewDialog* PreviewDialog::open(QWidget* window, const PreviewItem& item, con
 {
     if (item.png.isEmpty())
         return nullptr;
-    QImage image;
-    if (!image.loadFromData(item.png, "PNG"))
+    const QImage image = previewImageFromPng(item.png);
+    if (image.isNull())
         return nullptr;
     auto* dialog = new PreviewDialog(window, image, item, symbologyLabel);
     dialog->OverlayDialog::open();

@@ -8,6 +8,7 @@
 #include "app/common/DialogService.h"
 #include "app/common/Icons.h"
 #include "app/common/PreviewDialog.h"
+#include "app/common/PreviewImage.h"
 #include "app/common/PrintFormatBox.h"
 #include "app/common/Theme.h"
 #include "app/generator/BackgroundWork.h"
@@ -279,8 +280,7 @@ void SingleGeneratorView::refresh()
     if (!single.previewPng.isEmpty() && !single.rendering) {
         if (m_shownPng != single.previewPng) {
             m_shownPng = single.previewPng;
-            QImage image;
-            image.loadFromData(single.previewPng, "PNG");
+            const QImage image = previewImageFromPng(single.previewPng);
             const qreal ratio = devicePixelRatioF();
             const QSize limit(280, previewImageHeight);
             QPixmap pixmap = QPixmap::fromImage(
