@@ -136,8 +136,10 @@ void PictureSection::showConfig(const config::GeneratorConfig& config)
         [this, url](const Result<QImage>& picture) {
             if (url != m_loadedUrl)
                 return;
-            m_tile->showPicture(picture ? picture->scaled(tileSide * 2, tileSide * 2, Qt::KeepAspectRatioByExpanding,
-                                                          Qt::SmoothTransformation)
+            // In full colour first: a palette picture would be scaled into a dithered palette.
+            m_tile->showPicture(picture ? picture->convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                              .scaled(tileSide * 2, tileSide * 2, Qt::KeepAspectRatioByExpanding,
+                                                      Qt::SmoothTransformation)
                                         : QImage(),
                                 m_state.config());
         });
