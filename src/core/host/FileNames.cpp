@@ -82,7 +82,9 @@ QString sanitizeFileName(const QString& name)
     // 6. At most 120 code points.
     if (chars.size() > kMaxNameLength)
         result = QString::fromUcs4(chars.constData(), kMaxNameLength);
-    return result;
+    // A name that needed nothing shares the caller's text instead of holding a copy (a batch's
+    // name table keeps one per row).
+    return result == name ? name : result;
 }
 
 QString fitFileNameBytes(const QString& stem, const QString& tail)
