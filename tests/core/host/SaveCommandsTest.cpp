@@ -69,6 +69,38 @@ TEST(SaveImages, ANameLikeAnEarlierNumberedNameDoesNotOverwriteIt)
     EXPECT_EQ(readFileBytes(t.path(u"out/x_2_2.png"_s)), "3");
 }
 
+// No file of a run is ever replaced by a later one, whichever comes first: a plain name, its
+// repeats' numbered names, or a payload literally named like one of them. Each case runs
+// through one table in groups of two, as a batch run saves.
+TEST(SaveImages, NamesThatMeetTheirNumberedFormsInAnyOrderNeverShareAFile)
+{
+    struct Case { std::initializer_list<QString> names; QStringList expected; bool files; };
+    const Case cases[] = {
+        /* 0 */ {{u"x_2"_s, u"x"_s, u"x"_s}, {u"x_2.png"_s, u"x.png"_s, u"x_3.png"_s}, false},
+        /* 1 */ {{u"x_2"_s, u"x_2"_s, u"x"_s, u"x"_s}, {u"x_2.png"_s, u"x_2_2.png"_s, u"x.png"_s, u"x_3.png"_s}, false},
+        /* 2 */ {{u"x"_s, u"x"_s, u"x_2"_s, u"x_2"_s}, {u"x.png"_s, u"x_2.png"_s, u"x_2_2.png"_s, u"x_2_3.png"_s}, false},
+        /* 3 */ {{u"a.png"_s, u"a"_s, u"a.png"_s}, {u"a.png.png"_s, u"a.png"_s, u"a.png_2.png"_s}, false},
+        /* 4 */ {{u"a.b_2.c"_s, u"a.b.c"_s, u"A.B.C"_s}, {u"a.b_2.c"_s, u"a.b.c"_s, u"A.B_3.C"_s}, true},
+        /* 5 */ {{u"R_2"_s, u"r"_s, u"r"_s}, {u"R_2"_s, u"r"_s, u"r_3"_s}, true},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        HostTestDir t;
+        SaveNameTable table;
+        const QList<ImagePayload> all = payloads(cases[i].names);
+        QStringList written;
+        for (qsizetype at = 0; at < all.size(); at += 2) {
+            const auto result = cases[i].files ? saveFiles(t.path(u"out"_s), all.mid(at, 2), table)
+                                               : saveImages(t.path(u"out"_s), all.mid(at, 2), table);
+            ASSERT_TRUE(result) << "row " << i;
+            written += fileNames(*result);
+        }
+        EXPECT_EQ(written, cases[i].expected) << "row " << i;
+        EXPECT_EQ(t.entries(u"out"_s).size(), cases[i].expected.size()) << "row " << i;
+        for (qsizetype k = 0; k < written.size(); ++k) // each file holds its own payload
+            EXPECT_EQ(readFileBytes(t.path(u"out/"_s + written[k])), QByteArray::number(k + 1)) << "row " << i;
+    }
+}
+
 TEST(SaveImages, CreatesMissingDirectoriesAlsoForAnEmptyList)
 {
     HostTestDir t;
