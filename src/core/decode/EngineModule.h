@@ -45,9 +45,8 @@ protected:
     ~DecodeEngines() = default;
 };
 
-/// The function the module exports under kDecodeEnginesEntry. Its name carries the
-/// interface's version: a module of another version is refused, never called.
-using DecodeEnginesEntry = DecodeEngines* (*)();
+/// The name of the function the module exports (DecodeEngines* (), made once). The name carries
+/// the interface's version: a module of another version is refused, never called.
 inline constexpr char kDecodeEnginesEntry[] = "mazhouDecodeEngines1";
 
 /// The module's engines, loaded on the first successful call and kept for the process.

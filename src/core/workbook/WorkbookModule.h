@@ -44,8 +44,8 @@ protected:
     ~WorkbookEngines() = default;
 };
 
-/// The module's exported function; its name carries the interface's version.
-using WorkbookEnginesEntry = WorkbookEngines* (*)();
+/// The name of the module's exported function (WorkbookEngines* ()); it carries the interface's
+/// version.
 inline constexpr char kWorkbookEnginesEntry[] = "mazhouWorkbookEngines1";
 
 /// The module's engines, loaded on the first successful call and kept for the process.
