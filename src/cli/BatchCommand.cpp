@@ -220,10 +220,11 @@ int runBatch(const QStringList& arguments)
         const Result<QByteArray> bytes = host::readRegularFile(options.workbook, workbook::kMaxWorkbookFileBytes);
         if (!bytes)
             return failWith(u"读取失败: 无法读取文件 "_s + options.workbook + u"（"_s + bytes.error() + u"）"_s);
-        const Result<QList<QStringList>> sheet = workbook::readWorkbookRows(*bytes, batch::kBatchColumns);
-        if (!sheet)
-            return failWith(u"读取失败: "_s + sheet.error());
-        rows = batch::extractBatchRows(*sheet, options.skipHeader || settings->skipHeader);
+        batch::BatchRowCollector collector(options.skipHeader || settings->skipHeader);
+        const Status read = workbook::readWorkbookRows(*bytes, batch::kBatchColumns, [&collector](QStringList&& row) { collector.add(row); });
+        if (!read)
+            return failWith(u"读取失败: "_s + read.error());
+        rows = collector.take();
     }
 
     if (options.dryRun) {

@@ -21,3 +21,6 @@ inline QString rowKey(const BatchRow& row)
 }
 
 } // namespace mazhou::batch
+
+// A row moves as its bytes: a growing list of rows is reallocated in place, not copied over.
+Q_DECLARE_TYPEINFO(mazhou::batch::BatchRow, Q_RELOCATABLE_TYPE);

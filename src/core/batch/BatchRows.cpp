@@ -2,21 +2,35 @@
 
 #include "common/WhiteSpace.h"
 
+#include <utility>
+
 namespace mazhou::batch {
+
+void BatchRowCollector::add(const QStringList& cells)
+{
+    ++m_sheetRow;
+    if (m_skipHeader && m_sheetRow == 1)
+        return;
+    QString id = trimWhiteSpace(cells.value(0));
+    QString content = trimWhiteSpace(cells.value(1));
+    if (id.isEmpty() || content.isEmpty())
+        return;
+    m_rows.append({m_sheetRow, std::move(id), std::move(content)});
+}
+
+QList<BatchRow> BatchRowCollector::take()
+{
+    m_sheetRow = 0;
+    m_rows.squeeze();
+    return std::exchange(m_rows, {});
+}
 
 QList<BatchRow> extractBatchRows(const QList<QStringList>& sheetRows, bool skipHeader)
 {
-    QList<BatchRow> rows;
-    rows.reserve(sheetRows.size());
-    for (qsizetype index = skipHeader ? 1 : 0; index < sheetRows.size(); ++index) {
-        const QStringList& cells = sheetRows[index];
-        const QString id = trimWhiteSpace(cells.value(0));
-        const QString content = trimWhiteSpace(cells.value(1));
-        if (id.isEmpty() || content.isEmpty())
-            continue;
-        rows.append({int(index + 1), id, content});
-    }
-    return rows;
+    BatchRowCollector rows(skipHeader);
+    for (const QStringList& cells : sheetRows)
+        rows.add(cells);
+    return rows.take();
 }
 
 } // namespace mazhou::batch

@@ -19,4 +19,21 @@ inline constexpr int kBatchColumns = 2;
 /// its number. Further cells are ignored. The rows come back in sheet order.
 QList<BatchRow> extractBatchRows(const QList<QStringList>& sheetRows, bool skipHeader);
 
+/// extractBatchRows for sheet rows handed over one at a time (readWorkbookRows' row sink):
+/// only the batch rows are kept, never the sheet's.
+class BatchRowCollector {
+public:
+    explicit BatchRowCollector(bool skipHeader) : m_skipHeader(skipHeader) {}
+
+    /// The next sheet row.
+    void add(const QStringList& cells);
+    /// The batch rows so far; the collector starts over.
+    QList<BatchRow> take();
+
+private:
+    bool m_skipHeader;
+    int m_sheetRow = 0;
+    QList<BatchRow> m_rows;
+};
+
 } // namespace mazhou::batch

@@ -115,7 +115,9 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
 
     // One table of names for the whole run: a name repeated in different groups of 40 is
     // numbered on (same, same_2 … same_100) instead of replacing the earlier group's files.
+    // Sized for every row at once: growing it would hold the old and the new table side by side.
     host::SaveNameTable names;
+    names.uses.reserve(total);
     const SaveFunction save = m_save ? m_save : [&names, this](const QString& dir, const QList<host::ImagePayload>& images) {
         return host::saveImages(dir, images, names, host::Durability::Checked, m_extension);
     };

@@ -20,13 +20,25 @@ struct NamePieces {
     QString stem;
     QString tail;
 };
-using NumberedName = std::function<NamePieces(const QString& name, int count)>;
-// The key repeats are counted by.
-using NameKey = std::function<QString(const QString& name)>;
 
-NamePieces numberedImageName(const QString& name, int count, const QString& extension)
+/// How a command names its files.
+struct NamingRules {
+    std::function<NamePieces(const QString& name, int count)> numbered;
+    // The key repeats are counted by.
+    std::function<QString(const QString& name)> keyOf;
+    // The name whose first, uncut file name `fileName` is (x.png → x), or a null text.
+    std::function<QString(const QString& fileName)> plainNameOf;
+};
+
+NamingRules imageNaming(const QString& extension)
 {
-    return {name, count == 1 ? extension : u'_' + QString::number(count) + extension};
+    return {
+        [extension](const QString& name, int count) {
+            return NamePieces{name, count == 1 ? extension : u'_' + QString::number(count) + extension};
+        },
+        [](const QString& name) { return name; },
+        [extension](const QString& fileName) { return fileName.endsWith(extension) ? fileName.chopped(extension.size()) : QString(); },
+    };
 }
 
 NamePieces numberedFileName(const QString& name, int count)
@@ -40,6 +52,11 @@ NamePieces numberedFileName(const QString& name, int count)
     if (stem.isEmpty())
         stem = u"untitled"_s;
     return {stem, u'_' + QString::number(count) + name.mid(dot)};
+}
+
+NamingRules fileNaming()
+{
+    return {numberedFileName, [](const QString& name) { return name.toLower(); }, [](const QString& fileName) { return fileName; }};
 }
 
 QString outsideDirectoryText()
@@ -56,24 +73,35 @@ bool isPlainFileName(const QString& fileName)
     return !name.empty() && !name.has_parent_path() && !name.has_root_path() && name != "." && name != "..";
 }
 
+/// Whether a file of this table is named `fileName`.
+bool isTaken(const QString& fileName, const NamingRules& rules, const SaveNameTable& table)
+{
+    const QString plainName = rules.plainNameOf(fileName);
+    return (!plainName.isNull() && table.uses.contains(rules.keyOf(plainName))) || table.written.contains(rules.keyOf(fileName));
+}
+
 /// The file name the next payload named `wanted` gets, marked as used in `table`.
-QString claimFileName(const QString& wanted, const NameKey& keyOf, const NumberedName& fileNameOf, SaveNameTable& table)
+QString claimFileName(const QString& wanted, const NamingRules& rules, SaveNameTable& table)
 {
     const QString name = sanitizeFileName(wanted);
+    const QString key = rules.keyOf(name);
     // A payload literally named like an earlier one's numbered name (x, x, x_2), or a long
     // name cut to the same bytes as another, would overwrite that file: keep counting until
     // the name is free in this table.
-    QString fileName;
-    do {
-        const NamePieces pieces = fileNameOf(name, ++table.uses[keyOf(name)]);
-        fileName = fitFileNameBytes(pieces.stem, pieces.tail);
-    } while (table.written.contains(keyOf(fileName)));
-    table.written.insert(keyOf(fileName));
-    return fileName;
+    for (int count = table.uses.value(key) + 1;; ++count) {
+        const NamePieces pieces = rules.numbered(name, count);
+        QString fileName = fitFileNameBytes(pieces.stem, pieces.tail);
+        if (isTaken(fileName, rules, table))
+            continue;
+        table.uses.insert(key, count);
+        if (!isTaken(fileName, rules, table))
+            table.written.insert(rules.keyOf(fileName));
+        return fileName;
+    }
 }
 
 Result<SaveResult> savePayloads(const QString& outputDir, const QList<ImagePayload>& payloads,
-                                const NameKey& keyOf, const NumberedName& fileNameOf, SaveNameTable& table,
+                                const NamingRules& rules, SaveNameTable& table,
                                 Durability durability = Durability::Synced)
 {
     if (auto created = createDirectories(outputDir); !created)
@@ -81,7 +109,7 @@ Result<SaveResult> savePayloads(const QString& outputDir, const QList<ImagePaylo
 
     SaveResult result;
     for (const ImagePayload& payload : payloads) {
-        const QString fileName = claimFileName(payload.filename, keyOf, fileNameOf, table);
+        const QString fileName = claimFileName(payload.filename, rules, table);
         if (!isPlainFileName(fileName))
             return fail(outsideDirectoryText());
         const QString outputPath = fromFsPath(toFsPath(outputDir) / toFsPath(fileName));
@@ -96,16 +124,6 @@ Result<SaveResult> savePayloads(const QString& outputDir, const QList<ImagePaylo
     }
     result.saved = result.files.size();
     return result;
-}
-
-QString sameName(const QString& name)
-{
-    return name;
-}
-
-QString lowerName(const QString& name)
-{
-    return name.toLower();
 }
 
 } // namespace
@@ -139,8 +157,7 @@ Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload
 Result<SaveResult> saveImages(const QString& outputDir, const QList<ImagePayload>& images, SaveNameTable& names,
                               Durability durability, const QString& extension)
 {
-    const auto numbered = [&extension](const QString& name, int count) { return numberedImageName(name, count, extension); };
-    return savePayloads(outputDir, images, sameName, numbered, names, durability);
+    return savePayloads(outputDir, images, imageNaming(extension), names, durability);
 }
 
 Result<SaveResult> saveFiles(const QString& outputDir, const QList<ImagePayload>& files)
@@ -151,12 +168,12 @@ Result<SaveResult> saveFiles(const QString& outputDir, const QList<ImagePayload>
 
 QString claimSaveFilesName(const QString& wanted, SaveNameTable& names)
 {
-    return claimFileName(wanted, lowerName, numberedFileName, names);
+    return claimFileName(wanted, fileNaming(), names);
 }
 
 Result<SaveResult> saveFiles(const QString& outputDir, const QList<ImagePayload>& files, SaveNameTable& names)
 {
-    return savePayloads(outputDir, files, lowerName, numberedFileName, names);
+    return savePayloads(outputDir, files, fileNaming(), names);
 }
 
 } // namespace mazhou::host

@@ -13,8 +13,11 @@ namespace mazhou::host {
 /// The names one run has used: numbering goes on across every call that shares the table,
 /// and no call replaces a file an earlier call of the same table wrote.
 struct SaveNameTable {
-    QHash<QString, int> uses;  // sanitised name (by the command's key) → payloads so far
-    QSet<QString> written;     // file names written (by the command's key)
+    // Sanitised name (by the command's key) → payloads so far. A name listed here has its
+    // plain file name (the first payload's, uncut: x.png) taken, so those are not listed again
+    // in `written`: a run of 10,000 distinct names keeps one entry each, not two.
+    QHash<QString, int> uses;
+    QSet<QString> written; // the other file names written (numbered or cut), by the key
 };
 
 /// save_images: writes each payload as <sanitised name>.png into `outputDir` (created with its

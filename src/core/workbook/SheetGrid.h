@@ -5,14 +5,19 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace mazhou::workbook {
 
 /// Every column of a sheet.
 inline constexpr int kAllColumns = std::numeric_limits<int>::max();
+
+/// Receives the rows of a sheet one at a time, top to bottom, each row's texts moved in.
+using SheetRowSink = std::function<void(QStringList&& row)>;
 
 /// The display texts of one sheet, kept sparse (a used range can be huge while few cells hold a
 /// value), and only as far as the rows need them: with `keptColumns` n, each row keeps its n
@@ -31,9 +36,12 @@ public:
     /// Widens the used range to start at `column` at the latest (the sheet's own dimension).
     void includeColumn(int column);
 
-    /// The rows that hold at least one text, top to bottom; each lists the cells from the first
-    /// column of the used range up to its last text, empty texts for the cells between, and at
-    /// most `keptColumns` of them. The grid is empty afterwards.
+    /// Hands the rows that hold at least one text to `onRow`, top to bottom; each lists the
+    /// cells from the first column of the used range up to its last text, empty texts for the
+    /// cells between, and at most `keptColumns` of them. Each row leaves the grid as it is
+    /// handed over, so a large sheet is never held twice; the grid is empty afterwards.
+    void takeRows(const SheetRowSink& onRow);
+    /// The same rows as a list.
     QList<QStringList> takeRows();
 
 private:
@@ -42,14 +50,24 @@ private:
         QString text;
     };
     struct Row {
+        int index = 0;
+        int lastColumn = -1;            // the last column with text, kept or not
         QVarLengthArray<Cell, 2> cells; // the leftmost kept cells, by column
-        int lastColumn = -1;     // the last column with text, kept or not
     };
 
+    Row* find(int row);
+    Row& findOrAdd(int row);
     bool put(int row, Cell cell);
+    QStringList takeTexts(Row& row, int firstColumn) const;
 
     int m_keptColumns;
-    std::map<int, Row> m_rows;
+    // Sheets list their rows top to bottom: those rows are appended here, in blocks reserved
+    // whole. A block is one allocation of its own, given back whole once its rows are taken,
+    // so the texts the caller keeps are not left scattered between freed rows. A row that
+    // comes after a lower one (a hand-made or hostile sheet) goes to m_strays. A row is in
+    // one of the two, never both.
+    std::vector<std::vector<Row>> m_blocks;
+    std::map<int, Row> m_strays;
     std::optional<int> m_firstColumn;
 };
 

@@ -28,6 +28,12 @@ namespace mazhou::workbook {
 /// "工作簿受密码保护，无法读取", "工作簿过大，无法读取", "无法读取工作簿：…".
 Result<QList<QStringList>> readWorkbookRows(const QByteArray& bytes, int columns = kAllColumns);
 
+/// The same rows handed to `onRow` one at a time, top to bottom, none before the whole sheet
+/// has been read (a damaged workbook hands over none; rows handed over before a failure are
+/// no part of any result). A caller that keeps less than the
+/// texts (a batch keeps two trimmed cells a row) then never holds the sheet twice.
+Status readWorkbookRows(const QByteArray& bytes, int columns, const SheetRowSink& onRow);
+
 /// The largest workbook file read at all (the packed file; its parts have their own limits).
 inline constexpr qint64 kMaxWorkbookFileBytes = qint64(128) << 20;
 

@@ -460,7 +460,7 @@ QString readCell(QXmlStreamReader& xml, const CellContext& context)
     return ok ? formatNumber(number, format, context.dateSystem) : value;
 }
 
-Result<QList<QStringList>> readSheet(const ZipArchive& zip, const QString& part, const CellContext& context, int columns)
+Status readSheet(const ZipArchive& zip, const QString& part, const CellContext& context, int columns, const SheetRowSink& onRow)
 {
     auto device = zip.openEntry(part, kMaxSheetBytes);
     if (!device)
@@ -511,12 +511,13 @@ Result<QList<QStringList>> readSheet(const ZipArchive& zip, const QString& part,
         return fail(damaged(part));
     if (const Status ended = endOfPart(xml, **device, part); !ended)
         return fail(ended.error());
-    return grid.takeRows();
+    grid.takeRows(onRow);
+    return {};
 }
 
 } // namespace
 
-Result<QList<QStringList>> readXlsxRows(const QByteArray& bytes, int columns)
+Status readXlsxRows(const QByteArray& bytes, int columns, const SheetRowSink& onRow)
 {
     auto opened = ZipArchive::open(bytes);
     if (!opened)
@@ -550,7 +551,7 @@ Result<QList<QStringList>> readXlsxRows(const QByteArray& bytes, int columns)
     if (!walked)
         return fail(walked.error());
     if (!sawSheet)
-        return QList<QStringList>();
+        return {};
 
     const QString baseDir = directoryOf(workbookPart);
     const QString relsPart = baseDir + u"_rels/"_s + workbookPart.mid(baseDir.size()) + u".rels"_s;
@@ -576,8 +577,8 @@ Result<QList<QStringList>> readXlsxRows(const QByteArray& bytes, int columns)
 
     const Relationship sheet = workbookRels->value(firstSheetId);
     if (!sheet.type.endsWith(u"/worksheet"_s))
-        return QList<QStringList>(); // a chart sheet or a dialog sheet holds no cells
-    return readSheet(zip, sheet.target, CellContext{*sharedStrings, *formats, dateSystem}, columns);
+        return {}; // a chart sheet or a dialog sheet holds no cells
+    return readSheet(zip, sheet.target, CellContext{*sharedStrings, *formats, dateSystem}, columns, onRow);
 }
 
 } // namespace mazhou::workbook

@@ -74,6 +74,9 @@ TEST(SaveImages, ANameLikeAnEarlierNumberedNameDoesNotOverwriteIt)
 // through one table in groups of two, as a batch run saves.
 TEST(SaveImages, NamesThatMeetTheirNumberedFormsInAnyOrderNeverShareAFile)
 {
+    const QString cut(83, u'码');
+    const QString longX = QString(90, u'码') + u'X';
+    const QString longY = QString(90, u'码') + u'Y';
     struct Case { std::initializer_list<QString> names; QStringList expected; bool files; };
     const Case cases[] = {
         /* 0 */ {{u"x_2"_s, u"x"_s, u"x"_s}, {u"x_2.png"_s, u"x.png"_s, u"x_3.png"_s}, false},
@@ -82,6 +85,9 @@ TEST(SaveImages, NamesThatMeetTheirNumberedFormsInAnyOrderNeverShareAFile)
         /* 3 */ {{u"a.png"_s, u"a"_s, u"a.png"_s}, {u"a.png.png"_s, u"a.png"_s, u"a.png_2.png"_s}, false},
         /* 4 */ {{u"a.b_2.c"_s, u"a.b.c"_s, u"A.B.C"_s}, {u"a.b_2.c"_s, u"a.b.c"_s, u"A.B_3.C"_s}, true},
         /* 5 */ {{u"R_2"_s, u"r"_s, u"r"_s}, {u"R_2"_s, u"r"_s, u"r_3"_s}, true},
+        // Long names cut to the same bytes (83 码, the most that fits before ".png"), and that cut as a name of its own.
+        /* 6 */ {{longX, longY, cut}, {cut + u".png"_s, cut + u"_2.png"_s, cut + u"_3.png"_s}, false},
+        /* 7 */ {{cut, longX, longY}, {cut + u".png"_s, cut + u"_2.png"_s, cut + u"_3.png"_s}, false},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         HostTestDir t;
