@@ -7,12 +7,12 @@
 #include "print/PrintOutput.h"
 #include "render/CodeImage.h"
 
-#include <QFuture>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <deque>
+#include <future>
+#include <memory>
 #include <mutex>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -100,17 +100,22 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
     // Renders run ahead of the hand-over by a group and a few rows per thread, never further:
     // while the hand-over writes one group's files, the pool renders the whole next group.
     const size_t lookahead = size_t(groupSize) + size_t(m_jobs) * 4;
-    std::deque<QFuture<RowImage>> inFlight;
+    // Plain futures, not QFuture: waiting on a QFuture whose task has not started runs it on
+    // the waiting thread, and a row rendered there leaves its image buffers (a megabyte and
+    // more) in the main thread's heap for the rest of the run.
+    std::deque<std::future<RowImage>> inFlight;
     qsizetype nextToStart = 0;
     auto startRenders = [&] {
         while (nextToStart < total && inFlight.size() < lookahead) {
             const BatchRow* row = &m_rows[nextToStart++];
-            inFlight.push_back(QtConcurrent::run(&pool, [this, row, verify] { return renderRow(*row, verify); }));
+            auto task = std::make_shared<std::packaged_task<RowImage()>>([this, row, verify] { return renderRow(*row, verify); });
+            inFlight.push_back(task->get_future());
+            pool.start([task] { (*task)(); });
         }
     };
     auto waitForRenders = [&] {
-        for (QFuture<RowImage>& future : inFlight)
-            future.waitForFinished();
+        for (std::future<RowImage>& future : inFlight)
+            future.wait();
     };
 
     // One table of names for the whole run: a name repeated in different groups of 40 is
@@ -128,7 +133,7 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
     qsizetype verified = 0;
     for (qsizetype i = 0; i < total; ++i) {
         startRenders();
-        const RowImage image = inFlight.front().result();
+        const RowImage image = inFlight.front().get();
         inFlight.pop_front();
         startRenders();
 
