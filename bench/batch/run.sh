@@ -6,14 +6,20 @@
 # machine they move less than the wall-clock figure. A "read only" line per row count shows the
 # peak of reading the workbook alone (--dry-run), which holds the rows themselves.
 # Usage: bench/batch/run.sh [MAZHOU] [ROW COUNTS...]   (default: build/src/cli/mazhou 1000 10000)
+# MAZHOU_BATCH_TYPE draws another symbology from the same rows (code128, datamatrix …), and
+# MAZHOU_BATCH_ARGS adds options (--no-verify, say).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 mazhou=${1:-$root/build/src/cli/mazhou}
 shift || true
 counts=("${@:-1000 10000}")
+type=${MAZHOU_BATCH_TYPE:-qrcode}
+# shellcheck disable=SC2206
+extra=(${MAZHOU_BATCH_ARGS:-})
 work=$(mktemp -d /tmp/mazhou-batch-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
+echo "type $type ${extra[*]}"
 printf '%-7s %-5s %9s %10s %9s %12s %12s\n' rows jobs seconds rows/s "cpu s" "rows/cpu-s" "peak RSS MiB"
 for rows in ${counts[*]}; do
     /usr/bin/python3 "$root/bench/batch/make_workbook.py" "$rows" "$work/data-$rows.xlsx"
@@ -24,7 +30,7 @@ for rows in ${counts[*]}; do
     for jobs in 1 2; do
         out="$work/out-$rows-$jobs"
         /usr/bin/time -v -o "$work/time.txt" "$mazhou" batch "$work/data-$rows.xlsx" -o "$out" \
-            --skip-header --jobs "$jobs" >"$work/stdout.txt" 2>/dev/null
+            --skip-header --jobs "$jobs" --type "$type" "${extra[@]}" >"$work/stdout.txt" 2>/dev/null
         written=$(find "$out" -name '*.png' | wc -l)
         [ "$written" -eq "$rows" ] || { echo "expected $rows PNGs, found $written" >&2; exit 1; }
         wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$work/time.txt")
