@@ -4,7 +4,9 @@
 #include "decode/EngineModule.h"
 #include "decode/QrText.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +52,16 @@ Result<void> weChatDetectorStatus()
     return (*loaded)->detectorStatus();
 }
 
+QImage detectorView(const QImage& rgb)
+{
+    const qint64 pixels = qint64(rgb.width()) * rgb.height();
+    if (pixels <= kMaxDetectorPixels)
+        return rgb;
+    const double factor = std::sqrt(double(kMaxDetectorPixels) / double(pixels));
+    const QSize size(std::max(1, int(rgb.width() * factor)), std::max(1, int(rgb.height() * factor)));
+    return rgb.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 Result<QByteArray> readWeChatBytes(const QImage& rgb)
 {
     if (rgb.width() <= 0 || rgb.height() <= 0)
@@ -57,7 +69,10 @@ Result<QByteArray> readWeChatBytes(const QImage& rgb)
     const Result<DecodeEngines*> loaded = engines();
     if (!loaded)
         return fail(loaded.error());
-    return (*loaded)->readQrBytes(rgb);
+    const QImage view = detectorView(rgb);
+    if (view.isNull())
+        return fail(u"无法创建图片画布"_s);
+    return (*loaded)->readQrBytes(view);
 }
 
 Result<DecodeResult> decodeWithWeChat(const QByteArray& bytes)

@@ -27,9 +27,19 @@ void limitWeChatThreads();
 /// The detector's build failure, or nothing when it is (or will be) ready. Waits for the build.
 Result<void> weChatDetectorStatus();
 
+/// Most pixels the detector is given: a 12-megapixel phone photo as it is.
+inline constexpr qint64 kMaxDetectorPixels = qint64(4096) * 3072;
+
+/// The picture the detector reads for `rgb`: `rgb` itself up to kMaxDetectorPixels, a larger
+/// photo shrunk smoothly to at most that many pixels, keeping its shape. The detector's network
+/// and its finder work on scaled copies anyway; a 48-megapixel photo at full size cost it 40 s
+/// and 2 GB. A null image when there is no memory for the copy.
+QImage detectorView(const QImage& rgb);
+
 /// The raw bytes of the first QR code the detector reads in `rgb` (8-bit RGB, as made by
-/// loadDecodeImage). Fails with the detector's build failure, "未识别到二维码", or
-/// "二维码识别出错：…" when OpenCV reports an error. Waits for the detector's build.
+/// loadDecodeImage), seen through detectorView. Fails with the detector's build failure,
+/// "未识别到二维码", "无法创建图片画布", or "二维码识别出错：…" when OpenCV reports an error.
+/// Waits for the detector's build.
 Result<QByteArray> readWeChatBytes(const QImage& rgb);
 
 /// The whole engine on an image file: one result of type "qrcode" whose text is the

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
@@ -152,6 +153,31 @@ TEST(Engines, AQrCodeOnlyTheNeuralDetectorReads)
     const QByteArray bytes = fixture(u"qr-photo-neural.png"_s);
     EXPECT_EQ(decodeWithZxing(bytes, DecodeTarget::All).error(), u"未识别到二维码或条码"_s);
     EXPECT_EQ(decodeImage(bytes, DecodeTarget::All), qr(u"https://example.com/p/neural-2026"_s));
+}
+
+TEST(Engines, TheDetectorReadsAPhotoLargerThanItTakesShrunkToItsSize)
+{
+    // 1 A phone photo's size goes as it is; a larger one keeps its shape within the limit.
+    const QImage phone(4032, 3024, QImage::Format_RGB32);
+    EXPECT_EQ(detectorView(phone).constBits(), phone.constBits());
+    for (const QSize photo : {QSize(8000, 6000), QSize(4800, 3200), QSize(20000, 900)}) {
+        const QImage view = detectorView(QImage(photo, QImage::Format_RGB32));
+        EXPECT_LE(qint64(view.width()) * view.height(), kMaxDetectorPixels) << photo.width();
+        const double shapeKept = (double(view.width()) / view.height()) / (double(photo.width()) / photo.height());
+        EXPECT_NEAR(shapeKept, 1.0, 0.005) << photo.width();
+    }
+
+#if !MAZHOU_HAVE_WECHAT_MODELS
+    GTEST_SKIP() << "built without the QR detector's model files";
+#endif
+    // 2 The photo only the neural detector reads, enlarged twice on a 15-megapixel page.
+    const QImage code = *loadDecodeImage(fixture(u"qr-photo-neural.png"_s));
+    QImage page(4800, 3200, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.drawImage(QRect(QPoint(1700, 900), code.size() * 2), code);
+    painter.end();
+    EXPECT_EQ(readWeChatBytes(page), QByteArray("https://example.com/p/neural-2026"));
 }
 
 TEST(Engines, EveryImageFormatAndLightSymbolsOnDarkGround)
