@@ -118,8 +118,13 @@ StageOutcome LocalStageRunner::runStage(DecodeStage stage, DecodeTarget target)
             return outcome;
         }
         // Symbols ZXing read are painted out: the detector looks for a QR code ZXing missed.
-        Result<QByteArray> raw = readWeChatBytes(m_zxingAreas.isEmpty() ? m_rgb
-                                                                         : withoutSymbols(m_rgb, luminance(), m_zxingAreas));
+        // A large photo is shrunk first, so it is never copied at full size.
+        const QImage view = detectorView(m_rgb);
+        if (view.isNull()) {
+            outcome.failure = u"无法创建图片画布"_s;
+            return outcome;
+        }
+        Result<QByteArray> raw = readWeChatBytes(m_zxingAreas.isEmpty() ? view : withoutSymbols(view, luminance(), m_zxingAreas));
         if (raw)
             outcome.weChatBytes = *raw;
         else

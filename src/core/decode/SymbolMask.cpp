@@ -87,10 +87,12 @@ QPolygonF grownAlongBars(const LuminanceImage& grey, const QPolygon& outline)
 QImage withoutSymbols(const QImage& rgb, const LuminanceImage& grey, const QList<ZxingSymbolArea>& areas)
 {
     QImage masked = rgb.copy();
-    if (masked.isNull())
+    if (masked.isNull() || grey.width <= 0 || grey.height <= 0)
         return rgb;
     QPainter painter(&masked);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // The areas are in the pixels of `grey`: `rgb` may be a smaller copy (detectorView).
+    painter.scale(double(rgb.width()) / grey.width, double(rgb.height()) / grey.height);
     QPainterPath path;
     for (const ZxingSymbolArea& area : areas) {
         const QPolygonF shape = area.linear ? grownAlongBars(grey, area.outline) : QPolygonF(area.outline);
@@ -100,7 +102,7 @@ QImage withoutSymbols(const QImage& rgb, const LuminanceImage& grey, const QList
         path.closeSubpath();
     }
     // A margin of a few modules beyond the outline, so no stray edge is left for the detector.
-    painter.setPen(QPen(Qt::white, std::max(6.0, std::min(rgb.width(), rgb.height()) / 60.0)));
+    painter.setPen(QPen(Qt::white, std::max(6.0, std::min(grey.width, grey.height) / 60.0)));
     painter.setBrush(Qt::white);
     painter.drawPath(path);
     painter.end();

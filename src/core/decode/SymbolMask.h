@@ -13,7 +13,8 @@ namespace mazhou::decode {
 
 /// `rgb` with every area painted white, a little beyond its outline. A linear barcode's
 /// outline covers the rows ZXing scanned; it is first grown along its bars for as long as
-/// the rows keep the same pattern of bars and spaces (read in `grey`).
+/// the rows keep the same pattern of bars and spaces (read in `grey`). The areas are in the
+/// pixels of `grey`; `rgb` is that picture or a scaled copy of it (detectorView).
 QImage withoutSymbols(const QImage& rgb, const LuminanceImage& grey, const QList<ZxingSymbolArea>& areas);
 
 /// The outline of a linear barcode grown along its bars (exposed for tests).

@@ -143,6 +143,13 @@ TEST(Engines, TheDetectorGetsThePictureWithoutTheSymbolsZxingRead)
     const QImage qrLeft = withoutSymbols(rgb, grey, linear);
     EXPECT_EQ(readWeChatBytes(qrLeft), QByteArray("QR+EAN 2026"));
     EXPECT_EQ(readZxing(LuminanceImage::fromRgb(qrLeft), DecodeTarget::All), qr(u"QR+EAN 2026"_s));
+
+    // The same areas painted on a copy at half the size, as the detector gets a large photo.
+    const QImage half = rgb.scaled(rgb.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage bareHalf = withoutSymbols(half, grey, areas);
+    EXPECT_EQ(bareHalf.size(), half.size());
+    EXPECT_TRUE(readZxing(LuminanceImage::fromRgb(bareHalf), DecodeTarget::All)->isEmpty());
+    EXPECT_EQ(readZxing(LuminanceImage::fromRgb(withoutSymbols(half, grey, linear)), DecodeTarget::All), qr(u"QR+EAN 2026"_s));
 }
 
 TEST(Engines, AQrCodeOnlyTheNeuralDetectorReads)
