@@ -114,6 +114,7 @@ void clearViewData(ViewId view, ViewStates& states)
         single.content.clear();
         single.previewPng.clear();
         single.previewError.reset();
+        single.previewCheck.reset();
         single.rendering = false;
         single.notice.reset();
         single.selectedRecordIds.clear();

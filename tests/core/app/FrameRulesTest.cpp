@@ -150,7 +150,8 @@ TEST(ClearButtonRules, HiddenOnHomeAndDisabledWhileAnythingRuns)
 TEST(ClearButtonRules, ClearsTheWorkingDataAndKeepsWhatTheTableKeeps)
 {
     ViewStates states;
-    states.singleGenerator = {u"hello"_s, false, false, "png", u"err"_s, {u"gen-1"_s}, Toast{Toast::Tone::Success, u"t"_s, u"x"_s}};
+    states.singleGenerator = {u"hello"_s, false, false, "png", u"err"_s, {u"gen-1"_s}, Toast{Toast::Tone::Success, u"t"_s, u"x"_s},
+                              mazhou::batch::VerifyResult{mazhou::batch::VerifyStatus::Verified, {}}};
     states.fileDecoder.files = {u"/a.png"_s};
     states.fileDecoder.target = mazhou::decode::DecodeTarget::QrCode;
     states.fileDecoder.run = {false, 100, {goodRow(u"1"_s)}};
@@ -164,8 +165,12 @@ TEST(ClearButtonRules, ClearsTheWorkingDataAndKeepsWhatTheTableKeeps)
     states.decoder.directory = u"/photos"_s;
     states.decoder.includeSubdirectories = true;
     states.decoder.run = {false, 100, {failedRow()}};
-    states.imageTools = {{u"/a.png"_s}, u"/out"_s, false, 100, {imageDone()}, Toast{}};
-    states.fileRenamer = {{u"/a.txt"_s}, false, {renameFailed()}, Toast{}};
+    mazhou::tools::ImageToolSettings imageSettings;
+    imageSettings.quality = 55;
+    states.imageTools = {{u"/a.png"_s}, u"/out"_s, false, 100, {imageDone()}, Toast{}, imageSettings};
+    mazhou::tools::RenameRules renameRules;
+    renameRules.prefix = u"p-"_s;
+    states.fileRenamer = {{u"/a.txt"_s}, false, {renameFailed()}, Toast{}, renameRules};
     states.textTools.input = u"in"_s;
     states.textTools.result.output = u"out"_s;
     states.textTools.result.outputLines = 1;
@@ -179,6 +184,7 @@ TEST(ClearButtonRules, ClearsTheWorkingDataAndKeepsWhatTheTableKeeps)
     EXPECT_FALSE(states.singleGenerator.previewError);
     EXPECT_TRUE(states.singleGenerator.selectedRecordIds.isEmpty());
     EXPECT_FALSE(states.singleGenerator.notice);
+    EXPECT_FALSE(states.singleGenerator.previewCheck); // no mark left beside a cleared preview
 
     EXPECT_TRUE(states.fileDecoder.files.isEmpty());
     EXPECT_TRUE(states.fileDecoder.run.results.isEmpty());
@@ -199,9 +205,11 @@ TEST(ClearButtonRules, ClearsTheWorkingDataAndKeepsWhatTheTableKeeps)
     EXPECT_TRUE(states.imageTools.results.isEmpty());
     EXPECT_EQ(states.imageTools.outputDir, u"/out"_s);
     EXPECT_FALSE(states.imageTools.notice);
+    EXPECT_EQ(states.imageTools.settings.quality, 55);
 
     EXPECT_TRUE(states.fileRenamer.files.isEmpty());
     EXPECT_TRUE(states.fileRenamer.results.isEmpty());
+    EXPECT_EQ(states.fileRenamer.rules.prefix, u"p-"_s);
     EXPECT_TRUE(states.textTools.input.isEmpty());
     EXPECT_FALSE(states.textTools.notice);
     for (ViewId view : allViews)

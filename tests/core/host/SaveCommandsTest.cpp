@@ -191,8 +191,9 @@ TEST(SaveImages, NamesTooLongForTheFileSystemAreCutOnACharacterBoundary)
             EXPECT_TRUE(cases[i].name.startsWith(name.left(name.lastIndexOf(r == 0 ? u"."_s : u"_"_s))));
             EXPECT_EQ(readFileBytes(result->files[r]), QByteArray::number(r));
         }
-        if (cases[i].name.toUtf8().size() + 4 <= 255)
+        if (cases[i].name.toUtf8().size() + 4 <= 255) {
             EXPECT_EQ(QFileInfo(result->files[0]).fileName(), cases[i].name + u".png"_s);
+        }
     }
     // save_files keeps the extension and the number too.
     HostTestDir t;
