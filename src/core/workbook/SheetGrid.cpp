@@ -28,6 +28,8 @@ SheetGrid::Row* SheetGrid::find(int row)
 
 SheetGrid::Row& SheetGrid::findOrAdd(int row)
 {
+    if (!m_blocks.empty() && row == m_blocks.back().back().index)
+        return m_blocks.back().back(); // the next cell of the row being read: the usual case
     if (m_blocks.empty() || row > m_blocks.back().back().index) {
         if (m_blocks.empty() || m_blocks.back().size() == kRowsPerBlock)
             m_blocks.emplace_back().reserve(kRowsPerBlock);
