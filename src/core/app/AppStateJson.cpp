@@ -112,7 +112,7 @@ OrderedJson viewsJson(const ViewStates& views)
     const BatchGeneratorState& batch = views.generator;
     OrderedJson generator = OrderedJson::object();
     generator.insert(u"workbookName"_s, batch.workbookName);
-    generator.insert(u"sheetRows"_s, int(batch.sheetRows.size()));
+    generator.insert(u"sheetRows"_s, batch.sheetRowCount);
     generator.insert(u"rowCount"_s, int(batch.rows.size()));
     generator.insert(u"selectedKey"_s, batch.selectedKey ? OrderedJson(*batch.selectedKey) : OrderedJson());
     generator.insert(u"previewBytes"_s, batch.preview ? int(batch.preview->png.size()) : 0);

@@ -136,14 +136,29 @@ Result<ImportedWorkbook> readBatchWorkbook(const QString& path, bool skipHeader)
     if (!bytes)
         return fail(u"无法读取文件："_s + bytes.error());
 
-    Result<QList<QStringList>> sheet = workbook::readWorkbookRows(*bytes, batch::kBatchColumns);
-    if (!sheet)
-        return fail(sheet.error());
+    // The rows are made as the sheet hands them over: a large sheet is never held twice.
+    batch::BatchRowCollector collector(false);
+    int sheetRowCount = 0;
+    const Status read = workbook::readWorkbookRows(*bytes, batch::kBatchColumns, [&](QStringList&& row) {
+        ++sheetRowCount;
+        collector.add(row);
+    });
+    if (!read)
+        return fail(read.error());
+    return importedWorkbook(baseName(path), sheetRowCount, collector.take(), skipHeader);
+}
+
+ImportedWorkbook importedWorkbook(QString fileName, int sheetRowCount, QList<batch::BatchRow> allRows, bool skipHeader)
+{
     ImportedWorkbook imported;
-    imported.fileName = baseName(path);
-    imported.sheetRows = std::move(*sheet);
+    imported.fileName = std::move(fileName);
+    imported.sheetRowCount = sheetRowCount;
+    if (!allRows.isEmpty() && allRows.front().sourceRow == 1)
+        imported.firstRow = allRows.front();
     imported.skipHeader = skipHeader;
-    imported.rows = batch::extractBatchRows(imported.sheetRows, skipHeader);
+    if (skipHeader && imported.firstRow)
+        allRows.removeFirst();
+    imported.rows = std::move(allRows);
     return imported;
 }
 
@@ -158,7 +173,8 @@ void finishWorkbookRead(BatchGeneratorState& state, const Result<ImportedWorkboo
     state.reading = false;
     if (read) {
         state.workbookName = read->fileName;
-        state.sheetRows = read->sheetRows;
+        state.sheetRowCount = read->sheetRowCount;
+        state.firstRow = read->firstRow;
         state.rows = read->rows;
         state.rowsSkipHeader = read->skipHeader;
         applySkipHeader(state, skipHeader);
@@ -177,9 +193,16 @@ bool applySkipHeader(BatchGeneratorState& state, bool skipHeader)
     if (state.rowsSkipHeader == skipHeader)
         return false;
     state.rowsSkipHeader = skipHeader;
-    QList<batch::BatchRow> rows = batch::extractBatchRows(state.sheetRows, skipHeader);
-    const bool changed = rows != state.rows;
-    state.rows = std::move(rows);
+    // Sheet row 1 is the only row the setting moves: it leaves or rejoins the front.
+    const bool shown = !state.rows.isEmpty() && state.rows.front().sourceRow == 1;
+    bool changed = false;
+    if (skipHeader && shown) {
+        state.rows.removeFirst();
+        changed = true;
+    } else if (!skipHeader && !shown && state.firstRow) {
+        state.rows.prepend(*state.firstRow);
+        changed = true;
+    }
     settleBadge(state);
     return changed;
 }

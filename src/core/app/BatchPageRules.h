@@ -82,14 +82,20 @@ QString droppedWorkbookPath(const QStringList& paths);
 
 // ---- Reading a workbook ---------------------------------------------------------------
 
-/// A workbook read from disk: its file name, the first sheet's rows and the usable rows
-/// under the `skipHeader` it was read with.
+/// A workbook read from disk: its file name, how many rows with text its first sheet has,
+/// sheet row 1 as a batch row when it makes one (kept for "首行是表头" to show or leave out), and
+/// the usable rows under the `skipHeader` it was read with. The sheet's own rows are not kept.
 struct ImportedWorkbook {
     QString fileName;
-    QList<QStringList> sheetRows;
+    int sheetRowCount = 0;
+    std::optional<batch::BatchRow> firstRow;
     bool skipHeader = false;
     QList<batch::BatchRow> rows;
 };
+
+/// The workbook of `allRows`, the batch rows of a sheet of `sheetRowCount` rows extracted
+/// without skipping a header (extractBatchRows(sheetRows, false)), under `skipHeader`.
+ImportedWorkbook importedWorkbook(QString fileName, int sheetRowCount, QList<batch::BatchRow> allRows, bool skipHeader);
 
 /// Reads the whole file at `path` and its first sheet (readWorkbookRows), then its rows
 /// (extractBatchRows). Takes long for a large workbook: call it off the interface thread.

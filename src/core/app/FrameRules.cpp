@@ -128,7 +128,8 @@ void clearViewData(ViewId view, ViewStates& states)
     case ViewId::Generator: {
         BatchGeneratorState& batch = states.generator;
         batch.workbookName.clear();
-        batch.sheetRows.clear();
+        batch.sheetRowCount = 0;
+        batch.firstRow.reset();
         batch.rows.clear();
         batch.preview.reset();
         batch.failures.clear();

@@ -53,9 +53,10 @@ struct FileDecoderState {
 
 struct BatchGeneratorState {
     QString workbookName;                // file name of the loaded workbook (empty: none)
-    QList<QStringList> sheetRows;        // the first sheet's rows exactly as read
+    int sheetRowCount = 0;               // rows with text in the first sheet, as read
+    std::optional<batch::BatchRow> firstRow; // sheet row 1 as a batch row, when it makes one
     bool rowsSkipHeader = false;         // the "首行是表头" setting `rows` were derived with
-    QList<batch::BatchRow> rows;         // the usable rows of `sheetRows`
+    QList<batch::BatchRow> rows;         // the usable rows of the sheet (without `firstRow` when skipping)
     std::optional<QString> selectedKey;  // row key of the preview row (falls back to the first row)
     std::optional<PreviewItem> preview;  // the selected row rendered; neither image nor error while rendering
     QList<batch::BatchFailure> failures; // failed rows of the last run, in row order

@@ -29,12 +29,7 @@ QList<BatchRow> numberedRows(int count)
 
 ImportedWorkbook imported(QList<QStringList> sheetRows, bool skipHeader, QString name = u"data.xlsx"_s)
 {
-    ImportedWorkbook workbook;
-    workbook.fileName = std::move(name);
-    workbook.sheetRows = std::move(sheetRows);
-    workbook.skipHeader = skipHeader;
-    workbook.rows = batch::extractBatchRows(workbook.sheetRows, skipHeader);
-    return workbook;
+    return importedWorkbook(std::move(name), int(sheetRows.size()), batch::extractBatchRows(sheetRows, false), skipHeader);
 }
 
 const QList<QStringList> templateRows{{u"编号"_s, u"二维码内容"_s},
@@ -162,7 +157,7 @@ TEST(BatchPageImport, ASuccessfulReadReplacesTheRowsAndClearsTheLastRun)
     finishWorkbookRead(state, imported(templateRows, true, u"模板.xlsx"_s), true);
     EXPECT_FALSE(state.reading);
     EXPECT_EQ(state.workbookName, u"模板.xlsx"_s);
-    EXPECT_EQ(state.sheetRows, templateRows);
+    EXPECT_EQ(state.sheetRowCount, 4);
     ASSERT_EQ(state.rows.size(), 3);
     EXPECT_EQ(state.rows[0].sourceRow, 2);
     EXPECT_TRUE(state.failures.isEmpty());
@@ -215,6 +210,16 @@ TEST(BatchPageImport, TheHeaderBoxDerivesTheRowsAgainWithoutReading)
     EXPECT_EQ(reading.rows.size(), 3);
     EXPECT_TRUE(reading.rowsSkipHeader);
     EXPECT_EQ(reading.notice->text, u"识别到 3 行有效数据"_s);
+
+    // Unticked again, sheet row 1 rejoins the front, also for a workbook read with the box ticked.
+    EXPECT_TRUE(applySkipHeader(reading, false));
+    ASSERT_EQ(reading.rows.size(), 4);
+    EXPECT_EQ(reading.rows[0].id, u"编号"_s);
+    BatchGeneratorState ticked;
+    finishWorkbookRead(ticked, imported(templateRows, true), true);
+    ASSERT_EQ(ticked.rows.size(), 3);
+    EXPECT_TRUE(applySkipHeader(ticked, false));
+    EXPECT_EQ(ticked.rows, batch::extractBatchRows(templateRows, false));
 
     // While a run goes on the badge keeps telling the run.
     state.running = true;

@@ -157,7 +157,8 @@ TEST(ClearButtonRules, ClearsTheWorkingDataAndKeepsWhatTheTableKeeps)
     states.fileDecoder.run = {false, 100, {goodRow(u"1"_s)}};
     states.fileDecoder.notice = Toast{};
     states.generator.workbookName = u"data.xlsx"_s;
-    states.generator.sheetRows = {{u"a"_s, u"1"_s}};
+    states.generator.sheetRowCount = 1;
+    states.generator.firstRow = mazhou::batch::BatchRow{1, u"a"_s, u"1"_s};
     states.generator.rows = {{1, u"a"_s, u"1"_s}};
     states.generator.failures = {{3, u"c"_s, u"x"_s, u"bad"_s}};
     states.generator.progress = 100;
@@ -192,7 +193,8 @@ TEST(ClearButtonRules, ClearsTheWorkingDataAndKeepsWhatTheTableKeeps)
     EXPECT_EQ(states.fileDecoder.target, mazhou::decode::DecodeTarget::QrCode);
 
     EXPECT_TRUE(states.generator.workbookName.isEmpty());
-    EXPECT_TRUE(states.generator.sheetRows.isEmpty());
+    EXPECT_EQ(states.generator.sheetRowCount, 0);
+    EXPECT_FALSE(states.generator.firstRow);
     EXPECT_TRUE(states.generator.rows.isEmpty());
     EXPECT_TRUE(states.generator.failures.isEmpty());
     EXPECT_EQ(states.generator.badge, (StatusBadge{Tone::Idle, u"待导入"_s}));
