@@ -73,11 +73,12 @@ bool isPlainFileName(const QString& fileName)
     return !name.empty() && !name.has_parent_path() && !name.has_root_path() && name != "." && name != "..";
 }
 
-/// Whether a file of this table is named `fileName`.
-bool isTaken(const QString& fileName, const NamingRules& rules, const SaveNameTable& table)
+/// Whether `fileName` is the plain file name of a name the table counts (x.png of x), which
+/// the count alone stands for.
+bool isPlainNameOfCountedName(const QString& fileName, const NamingRules& rules, const SaveNameTable& table)
 {
     const QString plainName = rules.plainNameOf(fileName);
-    return (!plainName.isNull() && table.uses.contains(rules.keyOf(plainName))) || table.written.contains(rules.keyOf(fileName));
+    return !plainName.isNull() && table.uses.contains(rules.keyOf(plainName));
 }
 
 /// The file name the next payload named `wanted` gets, marked as used in `table`.
@@ -91,10 +92,11 @@ QString claimFileName(const QString& wanted, const NamingRules& rules, SaveNameT
     for (int count = table.uses.value(key) + 1;; ++count) {
         const NamePieces pieces = rules.numbered(name, count);
         QString fileName = fitFileNameBytes(pieces.stem, pieces.tail);
-        if (isTaken(fileName, rules, table))
+        if (isPlainNameOfCountedName(fileName, rules, table) || table.written.contains(rules.keyOf(fileName)))
             continue;
         table.uses.insert(key, count);
-        if (!isTaken(fileName, rules, table))
+        // The name's own uncut first file is now told by its count; any other is listed.
+        if (!isPlainNameOfCountedName(fileName, rules, table))
             table.written.insert(rules.keyOf(fileName));
         return fileName;
     }
