@@ -63,7 +63,7 @@ TEST(SymbologyRoundTrip, RenderedTwoDimensionalSymbolsGiveNoExtraResult)
         case 0: return u"批量内容 第%1行 https://example.com/item/%1"_s.arg(n);
         case 1: return u"%1"_s.arg(6901234500000LL + n * 7919LL);
         case 2: return u"https://example.com/p?id=%1&s=%2"_s.arg(n).arg(n * 31 % 97);
-        case 3: return u"SN-%1-%2"_s.arg(n, 5, 10, u'0').arg(QChar(u'A' + n % 26));
+        case 3: return u"SN-%1-%2"_s.arg(n, 5, 10, QChar(u'0')).arg(QChar(u'A' + n % 26));
         case 4: return u"收货地址：上海市第%1号仓库 %2件"_s.arg(n).arg(n % 9 + 1);
         default: return u"Lot %1 / %2 kg / OK"_s.arg(n * 13).arg(n % 50);
         }
