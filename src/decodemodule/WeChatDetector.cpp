@@ -24,6 +24,7 @@
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
+#include <malloc.h>
 #include <sys/prctl.h>
 #endif
 
@@ -278,6 +279,7 @@ private:
         if (child == 0) {
 #ifdef Q_OS_LINUX
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::malloc_trim(0);  // the heap the helper keeps between pictures is not the copy's
 #endif
             ::close(ends[0]);
             serveDetector(qr, ends[1]);
