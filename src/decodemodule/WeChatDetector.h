@@ -11,6 +11,8 @@ namespace mazhou::decodemodule {
 
 void prepareDetector();
 void finishPreparation();
+/// One thread per run from now on; each run then goes to a copy of this process with a budget
+/// of processor time by picture size, and a run that spends it reads as no QR code.
 void limitDetectorThreads();
 Result<void> detectorStatus();
 Result<QByteArray> readQrBytes(const QImage& rgb);

@@ -48,6 +48,16 @@ Result<QList<DecodeResult>> decodeByStages(DecodeStageRunner& runner, DecodeTarg
     std::optional<QString> crash = crashOf(zxing);
     QList<DecodeResult> results = zxing.crashed ? QList<DecodeResult>{} : zxing.symbols;
 
+    // A short linear read over another symbol stands only when a second reader sees it too.
+    std::optional<StageOutcome> zbar;
+    if (!zxing.crashed && !zxing.unconfirmed.isEmpty()) {
+        zbar = runner.runStage(DecodeStage::Zbar, target);
+        for (const DecodeResult& symbol : zxing.unconfirmed) {
+            if (!zbar->crashed && zbar->symbols.contains(symbol))
+                results = mergeDecodeResult(results, symbol);
+        }
+    }
+
     std::optional<StageOutcome> weChat;
     if (target != DecodeTarget::Barcode) {
         weChat = runner.runStage(DecodeStage::WeChat, target);
@@ -62,17 +72,18 @@ Result<QList<DecodeResult>> decodeByStages(DecodeStageRunner& runner, DecodeTarg
         return results;
 
     // Neither engine read anything: zbar has a look.
-    const StageOutcome zbar = runner.runStage(DecodeStage::Zbar, target);
-    if (!zbar.crashed && !zbar.symbols.isEmpty()) {
-        for (const DecodeResult& symbol : zbar.symbols)
+    if (!zbar)
+        zbar = runner.runStage(DecodeStage::Zbar, target);
+    if (!zbar->crashed && !zbar->symbols.isEmpty()) {
+        for (const DecodeResult& symbol : zbar->symbols)
             results = mergeDecodeResult(results, symbol);
         return results;
     }
-    crash = crash ? crash : crashOf(zbar);
+    crash = crash ? crash : crashOf(*zbar);
     if (crash)
         return fail(*crash);
     // A broken installation must never read as "nothing here".
-    for (const StageOutcome* stage : {weChat ? &*weChat : static_cast<const StageOutcome*>(nullptr), &zbar}) {
+    for (const StageOutcome* stage : {weChat ? &*weChat : static_cast<const StageOutcome*>(nullptr), static_cast<const StageOutcome*>(&*zbar)}) {
         if (stage && stage->moduleUnavailable)
             return fail(stage->failure.value_or(QString()));
     }
@@ -142,7 +153,7 @@ StageOutcome LocalStageRunner::runStage(DecodeStage stage, DecodeTarget target)
     case DecodeStage::Zxing: break;
     }
     m_zxingAreas.clear();
-    Result<QList<DecodeResult>> read = readZxing(luminance(), target, &m_zxingAreas);
+    Result<QList<DecodeResult>> read = readZxing(luminance(), target, &m_zxingAreas, &outcome.unconfirmed);
     if (read)
         outcome.symbols = *read;
     else

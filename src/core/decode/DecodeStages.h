@@ -28,6 +28,7 @@ QString decoderCrashedText();
 /// What one stage gave.
 struct StageOutcome {
     QList<DecodeResult> symbols;      ///< ZXing and zbar: the symbols read, in the reader's order
+    QList<DecodeResult> unconfirmed;  ///< ZXing: short linear reads overlapping another symbol
     QByteArray weChatBytes;           ///< WeChat stage: the raw bytes of the QR code read
     std::optional<QString> failure;   ///< the engine's failure text ("未识别到二维码", a detector error …)
     bool crashed = false;             ///< the stage never finished: its process died or hung
@@ -48,7 +49,8 @@ public:
 /// Reads one image through `runner` and combines the stages into the image's results:
 /// ZXing's symbols in the reader's order, then the QR detector's one symbol when it is new
 /// (its bytes read as ZXing read the same QR code, when ZXing did); zbar's symbols only when
-/// neither found anything. Fails with:
+/// neither found anything. ZXing's unconfirmed reads count only when zbar reads them too.
+/// Fails with:
 ///  - the load failure ("图片加载失败" …), the same for every target;
 ///  - decoderCrashedText() (or a time-out text) when nothing was found and a stage crashed;
 ///  - the module's failure ("无法加载解码组件：…") when nothing was found and the decoding

@@ -39,6 +39,8 @@ QImage detectorView(const QImage& rgb);
 /// The raw bytes of the first QR code the detector reads in `rgb` (8-bit RGB, as made by
 /// loadDecodeImage), seen through detectorView. Fails with the detector's build failure,
 /// "未识别到二维码", "无法创建图片画布", or "二维码识别出错：…" when OpenCV reports an error.
+/// After limitWeChatThreads() the detector has a budget per picture (1 to 5 s of processor
+/// time by its size): a run that spends it gives "未识别到二维码".
 /// Waits for the detector's build.
 Result<QByteArray> readWeChatBytes(const QImage& rgb);
 

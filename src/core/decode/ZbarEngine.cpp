@@ -1,6 +1,7 @@
 #include "decode/ZbarEngine.h"
 
 #include "decode/EngineModule.h"
+#include "decode/PhantomSymbols.h"
 #include "decode/QrText.h"
 
 namespace mazhou::decode {
@@ -15,7 +16,7 @@ Result<QList<DecodeResult>> readZbar(const LuminanceImage& image, DecodeTarget t
         return fail(engines.error());
     for (const ZbarSymbol& symbol : (*engines)->readZbar(image.pixels.data(), image.width, image.height, target)) {
         const QString text = symbol.matrix ? qrTextFromBytes(symbol.bytes) : QString::fromLatin1(symbol.bytes);
-        if (!text.isEmpty())
+        if (!text.isEmpty() && (symbol.matrix || isPlausibleLinearText(symbol.type, text)))
             found.append({text, symbol.type});
     }
     return found;

@@ -1,6 +1,7 @@
 #include "decode/ZxingEngine.h"
 
 #include "decode/DecodeRules.h"
+#include "decode/PhantomSymbols.h"
 #include "decode/QrText.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -69,12 +70,14 @@ QString resultText(const ZXing::Barcode& barcode)
 
 } // namespace
 
-Result<QList<DecodeResult>> readZxing(const LuminanceImage& image, DecodeTarget target, QList<ZxingSymbolArea>* areas)
+Result<QList<DecodeResult>> readZxing(const LuminanceImage& image, DecodeTarget target, QList<ZxingSymbolArea>* areas,
+                                      QList<DecodeResult>* unconfirmed)
 {
     QList<DecodeResult> found;
     if (image.pixels.empty())
         return found;
     const ZXing::ImageView view(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum);
+    QList<LocatedSymbol> located;
     try {
         for (const ZXing::Barcode& barcode : ZXing::ReadBarcodes(view, readerOptions(target))) {
             if (!barcode.isValid())
@@ -83,18 +86,26 @@ Result<QList<DecodeResult>> readZxing(const LuminanceImage& image, DecodeTarget 
             if (text.isEmpty())
                 continue;
             const QString format = QString::fromUtf8(ZXing::Name(barcode.format()));
-            found.append({text, symbolTypeName(format, QString::fromStdString(barcode.symbologyIdentifier()))});
-            if (areas) {
-                QPolygon outline;
-                for (const ZXing::PointI& corner : barcode.position())
-                    outline.append(QPoint(corner.x, corner.y));
-                areas->append({outline, barcode.format() <= ZXing::BarcodeFormat::AllLinear});
-            }
+            QPolygon outline;
+            for (const ZXing::PointI& corner : barcode.position())
+                outline.append(QPoint(corner.x, corner.y));
+            located.append({{text, symbolTypeName(format, QString::fromStdString(barcode.symbologyIdentifier()))},
+                            outline, barcode.format() <= ZXing::BarcodeFormat::AllLinear});
         }
     } catch (const std::exception& error) {
         return fail(u"条码识别出错："_s + QString::fromLocal8Bit(error.what()));
     } catch (...) {
         return fail(u"条码识别出错"_s);
+    }
+
+    const QList<SymbolVerdict> verdicts = judgeSymbols(located);
+    for (qsizetype i = 0; i < located.size(); ++i) {
+        const SymbolVerdict verdict = verdicts[i];
+        if (verdict == SymbolVerdict::Drop || (verdict == SymbolVerdict::NeedsSecond && !unconfirmed))
+            continue;
+        (verdict == SymbolVerdict::Keep ? found : *unconfirmed).append(located[i].symbol);
+        if (areas)
+            areas->append({located[i].outline, located[i].linear});
     }
     return found;
 }

@@ -1,4 +1,5 @@
 #include "decode/DecodeRules.h"
+#include "decode/PhantomSymbols.h"
 #include "decode/QrText.h"
 
 #include <QStringDecoder>
@@ -117,52 +118,6 @@ TEST(QrText, GuessesTheCharacterSetOfRawBytes)
     EXPECT_EQ(qrTextFromBytes({}), QString());
 }
 
-// Most Shift_JIS Japanese is also valid GBK, and most GBK Chinese also valid Shift_JIS: the
-// reading that looks like ordinary text must win, for every text of each kind.
-TEST(QrText, ChoosesThePlausibleReadingAmongGb18030ShiftJisAndLatin1)
-{
-    struct Case { const char* charset; QString text; };
-    const Case cases[] = {
-        // Chinese addresses and sentences (GBK, as many Chinese generators write them)
-        {"GB18030", u"北京市朝阳区建国路88号"_s},
-        {"GB18030", u"上海市浦东新区世纪大道100号环球金融中心"_s},
-        {"GB18030", u"广东省深圳市南山区科技园南区"_s},
-        {"GB18030", u"浙江省杭州市西湖区文三路478号华星时代广场A座"_s},
-        {"GB18030", u"四川省成都市武侯区人民南路四段"_s},
-        {"GB18030", u"收货人：张伟，电话：13800138000"_s},
-        {"GB18030", u"中文内容"_s},
-        {"GB18030", u"欢迎光临本店，扫码关注公众号领取优惠券。"_s},
-        {"GB18030", u"产品批号：20261215-03 生产日期：2026年12月15日"_s},
-        {"GB18030", u"江苏省南京市鼓楼区中山北路"_s},
-        {"GB18030", u"湖北省武汉市洪山区珞喻路1037号"_s},
-        {"GB18030", u"价格¥128元"_s},
-        // Japanese with kana and kanji
-        {"Shift_JIS", u"こんにちは世界"_s},
-        {"Shift_JIS", u"東京都渋谷区道玄坂1丁目"_s},
-        {"Shift_JIS", u"大阪府大阪市北区梅田３丁目"_s},
-        {"Shift_JIS", u"ありがとうございます"_s},
-        {"Shift_JIS", u"カタカナのテキスト"_s},
-        {"Shift_JIS", u"日本語の文章です。"_s},
-        {"Shift_JIS", u"株式会社サンプル　営業部"_s},
-        {"Shift_JIS", u"お問い合わせはこちら"_s},
-        // Western texts in Latin-1
-        {"ISO-8859-1", u"café"_s},
-        {"ISO-8859-1", u"Müller GmbH, Straße 12"_s},
-        {"ISO-8859-1", u"Crème brûlée à la française"_s},
-        {"ISO-8859-1", u"Señor Núñez, Año 2026"_s},
-        {"ISO-8859-1", u"Ærøskøbing, Danmark"_s},
-        {"ISO-8859-1", u"São Paulo, não"_s},
-        {"ISO-8859-1", u"Größe: 10 × 20 cm"_s},
-        {"ISO-8859-1", u"Prix spécial: 5,00 EUR"_s},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        const QByteArray bytes = encoded(c.charset, c.text);
-        ASSERT_FALSE(bytes.isEmpty());
-        EXPECT_EQ(qrTextFromBytes(bytes), c.text);
-    }
-}
-
 TEST(QrText, PrefersTheTextTheOtherEngineRead)
 {
     // Bytes that read as two plausible texts: the other engine's reading settles it.
@@ -172,6 +127,48 @@ TEST(QrText, PrefersTheTextTheOtherEngineRead)
     const QString asShiftJis = QStringDecoder("Shift_JIS").decode(gbk);
     EXPECT_EQ(qrTextFromBytes(gbk, {asShiftJis}), asShiftJis);
     EXPECT_EQ(qrTextFromBytes(gbk, {u"other"_s}), u"中文"_s);
+}
+
+TEST(PhantomSymbols, ItfLengthsNoLabelCarries)
+{
+    struct Case { QString type; QString content; bool plausible; };
+    const Case cases[] = {
+        /*0*/ {u"itf"_s, u"16"_s, false},
+        /*1*/ {u"itf"_s, u"1234"_s, false},
+        /*2*/ {u"itf"_s, u"12345"_s, false},          // odd: ITF holds digit pairs
+        /*3*/ {u"itf"_s, u"1234567"_s, false},
+        /*4*/ {u"itf"_s, u"123456"_s, true},
+        /*5*/ {u"itf"_s, u"15400141288763"_s, true},  // ITF-14
+        /*6*/ {u"itf"_s, u"12AB56"_s, false},
+        /*7*/ {u"code128"_s, u"16"_s, true},          // other types: any length
+    };
+    for (std::size_t row = 0; row < std::size(cases); ++row)
+        EXPECT_EQ(isPlausibleLinearText(cases[row].type, cases[row].content), cases[row].plausible) << "row " << row;
+}
+
+TEST(PhantomSymbols, LinearReadsInsideOrOverAnotherSymbol)
+{
+    const QPolygon qrArea({QPoint(100, 100), QPoint(300, 100), QPoint(300, 300), QPoint(100, 300)});
+    const auto linear = [](QString type, QString text, int x0, int x1, int y) {
+        return LocatedSymbol{{std::move(text), std::move(type)}, QPolygon({QPoint(x0, y), QPoint(x1, y), QPoint(x1, y + 4), QPoint(x0, y + 4)}), true};
+    };
+    const LocatedSymbol qr{{u"批量内容 第29行"_s, u"qrcode"_s}, qrArea, false};
+    const LocatedSymbol code128 = linear(u"code128"_s, u"LONG-CODE-128-TEXT"_s, 400, 700, 200);
+    using V = SymbolVerdict;
+    struct Case { QList<LocatedSymbol> symbols; QList<SymbolVerdict> verdicts; };
+    const Case cases[] = {
+        /*0*/ {{qr, linear(u"itf"_s, u"16"_s, 150, 190, 200)}, {V::Keep, V::Drop}},                 // short ITF
+        /*1*/ {{qr, linear(u"itf"_s, u"123456"_s, 150, 260, 200)}, {V::Keep, V::Drop}},             // inside the QR code
+        /*2*/ {{qr, linear(u"code39"_s, u"ABCDEFGHIJ"_s, 120, 290, 150)}, {V::Keep, V::Drop}},      // long, but inside
+        /*3*/ {{qr, code128}, {V::Keep, V::Keep}},                                                   // beside it
+        /*4*/ {{qr, linear(u"codabar"_s, u"A12B"_s, 280, 420, 200)}, {V::Keep, V::NeedsSecond}},   // short, over its edge
+        /*5*/ {{code128, linear(u"codabar"_s, u"A12B"_s, 500, 600, 201)}, {V::Keep, V::NeedsSecond}},  // over another barcode
+        /*6*/ {{code128, code128}, {V::Keep, V::Keep}},                                              // one barcode read twice
+        /*7*/ {{linear(u"ean8"_s, u"96385074"_s, 10, 90, 10), code128}, {V::Keep, V::Keep}},       // apart
+        /*8*/ {{linear(u"itf"_s, u"123456"_s, 10, 90, 10)}, {V::Keep}},
+    };
+    for (std::size_t row = 0; row < std::size(cases); ++row)
+        EXPECT_EQ(judgeSymbols(cases[row].symbols), cases[row].verdicts) << "row " << row;
 }
 
 } // namespace

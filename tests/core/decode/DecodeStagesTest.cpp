@@ -81,6 +81,34 @@ TEST(DecodeStages, ZbarsSymbolsWhenTheOthersFoundNothing)
     EXPECT_EQ(decodeByStages(runner, DecodeTarget::Barcode), (QList<DecodeResult>{kEan}));
 }
 
+TEST(DecodeStages, AShortReadOverAnotherSymbolNeedsZbarToReadItToo)
+{
+    const DecodeResult shortRead{u"A12B"_s, u"codabar"_s};
+    struct Case { QList<DecodeResult> zbarReads; QList<DecodeResult> expected; };
+    const Case cases[] = {
+        /*0*/ {{}, {kQr}},                       // ZXing alone: dropped
+        /*1*/ {{kEan}, {kQr}},                   // zbar read something else
+        /*2*/ {{shortRead}, {kQr, shortRead}},   // both read it
+    };
+    for (std::size_t row = 0; row < std::size(cases); ++row) {
+        ScriptedRunner runner;
+        StageOutcome zxing = symbols({kQr});
+        zxing.unconfirmed = {shortRead};
+        runner.script[DecodeStage::Zxing] = zxing;
+        runner.script[DecodeStage::Zbar] = symbols(cases[row].zbarReads);
+        EXPECT_EQ(decodeByStages(runner, DecodeTarget::All), cases[row].expected) << "row " << row;
+        EXPECT_EQ(runner.calls.count(DecodeStage::Zbar), 1) << "row " << row;
+    }
+    // Nothing else found and the read not confirmed: zbar's own symbols, read once.
+    ScriptedRunner alone;
+    StageOutcome zxing;
+    zxing.unconfirmed = {shortRead};
+    alone.script[DecodeStage::Zxing] = zxing;
+    alone.script[DecodeStage::Zbar] = symbols({kEan});
+    EXPECT_EQ(decodeByStages(alone, DecodeTarget::Barcode), (QList<DecodeResult>{kEan}));
+    EXPECT_EQ(alone.calls, (QList<DecodeStage>{DecodeStage::Zxing, DecodeStage::Zbar}));
+}
+
 TEST(DecodeStages, DetectorBytesAreReadAsZxingReadTheSameCode)
 {
     QStringEncoder shiftJis("Shift_JIS");

@@ -1,9 +1,12 @@
 // Symbols written by zint (an independent writer) read back through decodeImage: the reader
 // options (Codabar start/stop kept, Code 39 extended mode, no optional checksum, plain text) and
 // the type names of ZXing-C++ 3.1's formats.
+#include "config/GeneratorConfig.h"
 #include "decode/Decoding.h"
+#include "render/CodeImage.h"
 #include "support/TestSupport.h"
 
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -43,6 +46,71 @@ TEST(SymbologyRoundTrip, ZintSymbolsReadBackWithTheirTypeNames)
                                                 u"--whitesp=10"_s, u"--vwhitesp=10"_s, u"-o"_s, png}), 0);
         EXPECT_EQ(decodeImage(mazhou::test::readFileBytes(png), DecodeTarget::All),
                   (QList<DecodeResult>{{c.text, c.type}}));
+    }
+}
+
+// A linear reader scanning the modules of a 2-D symbol now and then finds a short valid
+// barcode in them (two ITF digits in a QR code): what we render gives its one symbol only.
+TEST(SymbologyRoundTrip, RenderedTwoDimensionalSymbolsGiveNoExtraResult)
+{
+    struct Kind { const char16_t* id; QString type; };
+    const Kind kinds[] = {
+        {u"qrcode", u"qrcode"_s}, {u"datamatrix", u"datamatrix"_s}, {u"pdf417", u"pdf417"_s}, {u"azteccode", u"aztec"_s},
+    };
+    // Contents like those of a batch: numbered texts, addresses, links, digits, codes.
+    const auto content = [](int n) -> QString {
+        switch (n % 6) {
+        case 0: return u"批量内容 第%1行 https://example.com/item/%1"_s.arg(n);
+        case 1: return u"%1"_s.arg(6901234500000LL + n * 7919LL);
+        case 2: return u"https://example.com/p?id=%1&s=%2"_s.arg(n).arg(n * 31 % 97);
+        case 3: return u"SN-%1-%2"_s.arg(n, 5, 10, QChar(u'0')).arg(QChar(u'A' + n % 26));
+        case 4: return u"收货地址：上海市第%1号仓库 %2件"_s.arg(n).arg(n % 9 + 1);
+        default: return u"Lot %1 / %2 kg / OK"_s.arg(n * 13).arg(n % 50);
+        }
+    };
+    constexpr int kPerKind = 60;
+    const mazhou::config::GeneratorConfig defaults = mazhou::config::defaultGeneratorConfig();
+    QList<mazhou::host::ImageFileItem> images;
+    QHash<QString, DecodeResult> expected;
+    // The batch rows of QR codes first: rows 29 and 44 of these gave two ITF digits beside the QR code.
+    const auto batchRow = [](int n) { return u"批量内容 第%1行 https://example.com/item/%1"_s.arg(n); };
+    for (const Kind& kind : kinds) {
+        const bool qr = kind.type == u"qrcode";
+        for (int n = 1 - (qr ? kPerKind : 0); n <= kPerKind; ++n) {
+            const QString text = n <= 0 ? batchRow(n + kPerKind) : content(n);
+            const mazhou::Result<QByteArray> png =
+                mazhou::render::renderCodeImage({n + kPerKind, text, text}, mazhou::render::findSymbology(kind.id), defaults);
+            ASSERT_TRUE(png) << png.error().toStdString();
+            const QString name = QString::fromUtf16(kind.id) + u'-' + QString::number(n + kPerKind);
+            images.append({name, name + u".png"_s, *png});
+            expected.insert(name, {text, kind.type});
+        }
+    }
+    const mazhou::Result<QList<RawDecodeResult>> rows = decodeFiles(images, DecodeTarget::All);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), images.size());
+    for (const RawDecodeResult& row : *rows) {
+        EXPECT_FALSE(row.error) << row.filename.toStdString() << ": " << row.error.value_or(QString()).toStdString();
+        EXPECT_EQ((DecodeResult{row.content, row.type}), expected.value(row.filename))
+            << row.filename.toStdString() << " gave " << row.type.toStdString() << " " << row.content.toStdString();
+    }
+}
+
+TEST(SymbologyRoundTrip, RealItfLabelsStillRead)
+{
+    struct Case { const char16_t* id; QString data; QString text; };
+    const Case cases[] = {
+        /*0*/ {u"itf14", u"1540014128876"_s, u"15400141288763"_s},  // ITF-14 with its check digit added
+        /*1*/ {u"itf14", u"15400141288763"_s, u"15400141288763"_s},
+        /*2*/ {u"interleaved2of5", u"123456"_s, u"123456"_s},        // the shortest ITF a label carries
+        /*3*/ {u"interleaved2of5", u"00123457"_s, u"00123457"_s},
+    };
+    const mazhou::config::GeneratorConfig defaults = mazhou::config::defaultGeneratorConfig();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data.toStdString());
+        const mazhou::Result<QByteArray> png = mazhou::render::renderCodeImage({1, c.data, c.data}, mazhou::render::findSymbology(c.id), defaults);
+        ASSERT_TRUE(png) << png.error().toStdString();
+        EXPECT_EQ(decodeImage(*png, DecodeTarget::All), (QList<DecodeResult>{{c.text, u"itf"_s}}));
     }
 }
 
