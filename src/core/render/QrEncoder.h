@@ -29,4 +29,8 @@ QrEcc qrEccFromText(const QString& letter);
 /// to be stored in a QR Code" when version 40 cannot hold it.
 Result<QrSymbol> encodeQrSymbol(const QString& text, QrEcc ecc);
 
+/// Whether `text` fits a QR symbol at `ecc`: encodeQrSymbol's segments and version search with a
+/// fixed mask (choosing the mask is most of an encoding's work). Same messages.
+Status checkQrFits(const QString& text, QrEcc ecc);
+
 } // namespace mazhou::render
