@@ -93,11 +93,26 @@ Result<QrSymbol> encodeQrSymbol(const QString& text, QrEcc ecc)
 
 Status checkQrFits(const QString& text, QrEcc ecc)
 {
-    // Any fixed mask: the mask never changes what fits, and choosing one is most of the work.
-    const Result<qrcodegen::QrCode> encoded = encodeWithMask(text, ecc, 0);
-    if (!encoded)
-        return fail(encoded.error());
-    return {};
+    if (text.isEmpty())
+        return fail(u"No input text"_s);
+    const QString tooBig = u"The amount of data is too big to be stored in a QR Code"_s;
+    if (text.size() > 7089)
+        return fail(tooBig);
+
+    // The version search stops at the first version that holds the segments; one exists exactly
+    // when version 40 holds them. Its data codewords per level (ISO/IEC 18004 Table 9):
+    const int capacityBits = 8 * (ecc == QrEcc::Low ? 2956 : ecc == QrEcc::Medium ? 2334 : ecc == QrEcc::Quartile ? 1666 : 1276);
+    try {
+        std::vector<qrcodegen::QrSegment> segments;
+        for (const QrSegmentPlan& plan : chooseQrSegments(text, ecc))
+            segments.push_back(librarySegment(plan));
+        const int bits = qrcodegen::QrSegment::getTotalBits(segments, 40);
+        if (bits < 0 || bits > capacityBits)
+            return fail(tooBig);
+        return {};
+    } catch (const std::exception& error) {
+        return fail(u"二维码编码失败: "_s + QString::fromUtf8(error.what()));
+    }
 }
 
 } // namespace mazhou::render

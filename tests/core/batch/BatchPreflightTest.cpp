@@ -1,6 +1,7 @@
 // The pre-flight of batch rows: each row encoded as the run encodes it, nothing drawn or written.
 #include "batch/BatchPreflight.h"
 #include "batch/BatchRun.h"
+#include "render/QrEncoder.h"
 
 #include "support/TestSupport.h"
 
@@ -12,6 +13,7 @@ using namespace mazhou;
 using namespace mazhou::batch;
 using namespace Qt::StringLiterals;
 using Tone = render::ContentCheck::Tone;
+using render::QrEcc;
 
 namespace {
 
@@ -42,13 +44,18 @@ TEST(BatchPreflight, SaysWhyARowWillFailInTheEncodersWords)
         /* 5*/ {u"qrcode", QString(800, u'中'), u"M"_s, Tone::Fail, u"内容过长：QR Code 最多 2331 字节"_s},
         /* 6*/ {u"qrcode", QString(800, u'中'), u"L"_s, Tone::Ok, u"可生成"_s}, // 2,400 bytes fit at L
         /* 7*/ {u"qrcode", QString(1300, u'x'), u"H"_s, Tone::Fail, u"内容过长：QR Code 最多 1273 字节"_s},
-        /* 8*/ {u"code128", u"中文商品"_s, u"M"_s, Tone::Fail, u"Code 128 不能编码中文字符"_s},
-        /* 9*/ {u"code128", u"CODE128-123456"_s, u"M"_s, Tone::Ok, u"可生成"_s},
-        /*10*/ {u"code128", QString(200, u'A'), u"M"_s, Tone::Fail, u"内容太长"_s},
-        /*11*/ {u"ean13", u"5901234123458"_s, u"M"_s, Tone::Fail, u"EAN-13 的校验位应为 7"_s},
-        /*12*/ {u"ean13", u"5901234123457"_s, u"M"_s, Tone::Ok, u"可生成"_s},
+        /* 8*/ {u"qrcode", QString(1273, u'x'), u"H"_s, Tone::Ok, u"可生成"_s},
+        /* 9*/ {u"qrcode", QString(2953, u'x'), u"L"_s, Tone::Ok, u"可生成"_s},
+        /*10*/ {u"qrcode", QString(2954, u'x'), u"L"_s, Tone::Fail, u"内容过长：QR Code 最多 2953 字节"_s},
+        /*11*/ {u"qrcode", QString(1663, u'x'), u"Q"_s, Tone::Ok, u"可生成"_s},
+        /*12*/ {u"qrcode", QString(1664, u'x'), u"Q"_s, Tone::Fail, u"内容过长：QR Code 最多 1663 字节"_s},
+        /*13*/ {u"code128", u"中文商品"_s, u"M"_s, Tone::Fail, u"Code 128 不能编码中文字符"_s},
+        /*14*/ {u"code128", u"CODE128-123456"_s, u"M"_s, Tone::Ok, u"可生成"_s},
+        /*15*/ {u"code128", QString(200, u'A'), u"M"_s, Tone::Fail, u"内容太长"_s},
+        /*16*/ {u"ean13", u"5901234123458"_s, u"M"_s, Tone::Fail, u"EAN-13 的校验位应为 7"_s},
+        /*17*/ {u"ean13", u"5901234123457"_s, u"M"_s, Tone::Ok, u"可生成"_s},
         // The encoder takes it; the advice stands.
-        /*13*/ {u"interleaved2of5", u"123"_s, u"M"_s, Tone::Warn, u"建议偶数位"_s},
+        /*18*/ {u"interleaved2of5", u"123"_s, u"M"_s, Tone::Warn, u"建议偶数位"_s},
     };
     for (size_t row = 0; row < cases.size(); ++row) {
         const Case& c = cases[row];
@@ -57,6 +64,20 @@ TEST(BatchPreflight, SaysWhyARowWillFailInTheEncodersWords)
         EXPECT_EQ(check.text, c.text) << "row " << row << ": " << check.fullText().toStdString();
         if (c.tone == Tone::Fail) {
             EXPECT_TRUE(check.detail.contains(c.text) && check.detail.size() > c.text.size()) << "row " << row; // the whole reason
+        }
+    }
+}
+
+TEST(BatchPreflight, TheQrCapacityCheckAgreesWithTheEncoderOnMixedContent)
+{
+    // Runs of digits, capitals and Chinese make the encoder mix segment modes; around each
+    // level's limit the check must say what encoding the symbol says.
+    const QString unit = u"ORDER-20240305-001234，数量 3 箱；"_s;
+    for (const QrEcc ecc : {QrEcc::Low, QrEcc::Medium, QrEcc::Quartile, QrEcc::High}) {
+        for (qsizetype length = 900; length <= 3000; length += 29) {
+            const QString text = unit.repeated(length / unit.size() + 1).left(length);
+            const bool fits = render::encodeQrSymbol(text, ecc).has_value();
+            EXPECT_EQ(render::checkQrFits(text, ecc).has_value(), fits) << "level " << int(ecc) << ", " << length << " characters";
         }
     }
 }
