@@ -4,6 +4,7 @@
 #include "cli/ConfigOptions.h"
 #include "cli/PrintOptions.h"
 
+#include "batch/BatchPreflight.h"
 #include "batch/BatchRows.h"
 #include "common/Format.h"
 #include "batch/BatchRun.h"
@@ -54,8 +55,9 @@ QString usageText()
            "  --verify           每张图片写入前先识别一遍，与内容核对（默认）；\n"
            "                     读不出或不符的行记为失败，不写入\n"
            "  --no-verify        不做识别核对\n"
-           "  --dry-run          只列出各行（行号、编号、内容、校验结果，以制表符分隔；内容中的\n"
-           "                     \\、制表符和换行写作 \\\\、\\t、\\n），不生成图片\n\n"
+           "  --dry-run          只预检各行：按所选码制和设置编码一遍（不绘图、不写文件），列出行号、\n"
+           "                     编号、内容和预检结果（可生成、建议，或无法生成的原因），以制表符分隔；\n"
+           "                     内容中的 \\、制表符和换行写作 \\\\、\\t、\\n\n\n"
            "结果写在标准输出；进度、失败行（行号、编号、原因）和错误写在标准错误。\n"
            "退出码: 0 全部生成；1 失败（读不了工作簿、保存出错、一个 PNG 也没生成等）；\n"
            "        2 用法错误；3 部分行生成失败（其余已生成，失败明细可用 --failures 导出）。\n"_s;
@@ -228,11 +230,24 @@ int runBatch(const QStringList& arguments)
     }
 
     if (options.dryRun) {
-        for (const batch::BatchRow& row : rows) {
-            printOut(QString::number(row.sourceRow) + u'\t' + escapedField(row.id) + u'\t' + escapedField(row.content) + u'\t'
-                     + render::checkContent(row.content, symbology).text + u'\n');
+        // Each row encoded as the run would encode it: a row that would fail says why.
+        const QList<render::ContentCheck> checks = batch::preflightRows(rows, symbology, *settings, options.jobs);
+        qsizetype failing = 0;
+        QString lines;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const batch::BatchRow& row = rows[i];
+            failing += checks[i].tone == render::ContentCheck::Tone::Fail ? 1 : 0;
+            lines += QString::number(row.sourceRow) + u'\t' + escapedField(row.id) + u'\t' + escapedField(row.content) + u'\t'
+                     + escapedField(checks[i].fullText()) + u'\n';
+            if (lines.size() > 1 << 16) {
+                printOut(lines);
+                lines.clear();
+            }
         }
+        printOut(lines);
         printErr(u"识别到 %1 行有效数据\n"_s.arg(rows.size()));
+        if (failing > 0)
+            printErr(u"预检：%1 行无法生成（原因见各行）\n"_s.arg(failing));
         return 0;
     }
 

@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString tooLong(3000, u'x'); // more than QR Code holds
-const QString tooBig = u"The amount of data is too big to be stored in a QR Code"_s;
+const QString tooBig = u"内容过长：QR Code 最多 2331 字节，此行 3000 字节（纠错等级 M，一个汉字占 3 字节）；请缩短内容，或调低纠错等级。"_s;
 
 /// A small data workbook: header, two good rows and one that can't be rendered.
 QString writeDataWorkbook(const QTemporaryDir& dir)
@@ -41,19 +41,24 @@ QString writeDataWorkbook(const QTemporaryDir& dir)
 
 } // namespace
 
-TEST(BatchCommand, DryRunListsTheRowsWithTheirCheck)
+TEST(BatchCommand, DryRunListsTheRowsWithTheirPreflight)
 {
+    // Each row encoded as the run would: letters can't be an EAN-13, and the reason says which.
     const QString gaps = fixturePath(u"workbook/gaps.xlsx"_s);
     const CliRun run = runCli({u"batch"_s, gaps, u"--dry-run"_s, u"--skip-header"_s, u"--type"_s, u"ean13"_s});
     ASSERT_EQ(run.exitCode, 0) << run.errText().toStdString();
-    const QString check = render::checkContent(u"first"_s, render::findSymbology(u"ean13")).text;
-    EXPECT_NE(check, u"可生成"_s);
-    EXPECT_EQ(run.outText(), u"2\ta-1\tfirst\t%1\n3\ta-2\tsecond\t%1\n4\ta-3\tafter the gap\t%1\n7\ta-6\tsixth\t%1\n"_s.arg(check));
-    EXPECT_EQ(run.errText(), u"识别到 4 行有效数据\n"_s);
+    const QString reason = u"bwipp.ean13badCharacter: EAN-13 只能输入数字 0-9，“%1”无法编码。"_s;
+    EXPECT_EQ(run.outText(), u"2\ta-1\tfirst\t%1\n3\ta-2\tsecond\t%2\n4\ta-3\tafter the gap\t%3\n7\ta-6\tsixth\t%2\n"_s.arg(
+                                 reason.arg(u"f"_s), reason.arg(u"s"_s), reason.arg(u"a"_s)));
+    EXPECT_EQ(run.errText(), u"识别到 4 行有效数据\n预检：4 行无法生成（原因见各行）\n"_s);
 
-    // The first row counts as data without --skip-header, with QR Code's check.
-    const CliRun all = runCli({u"batch"_s, fixturePath(u"workbook/template.xlsx"_s), u"--dry-run"_s});
-    EXPECT_TRUE(all.outText().startsWith(u"1\t编号\t二维码内容\t可生成\n"_s)) << all.outText().toStdString();
+    // The first row counts as data without --skip-header; a row too long for QR Code says so.
+    QTemporaryDir dir;
+    const CliRun all = runCli({u"batch"_s, writeDataWorkbook(dir), u"--dry-run"_s, u"--defaults"_s});
+    ASSERT_EQ(all.exitCode, 0) << all.errText().toStdString();
+    EXPECT_EQ(all.outText(), u"1\t编号\t内容\t可生成\n2\tgood-1\thttps://example.com/1\t可生成\n3\tbad\t"_s + tooLong + u'\t' + tooBig
+                                 + u"\n4\tgood-2\t第二行\t可生成\n"_s);
+    EXPECT_EQ(all.errText(), u"识别到 4 行有效数据\n预检：1 行无法生成（原因见各行）\n"_s);
 }
 
 TEST(BatchCommand, WritesOnePngPerRowAndTheFailureDetails)

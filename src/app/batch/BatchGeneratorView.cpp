@@ -12,6 +12,7 @@
 #include "app/common/DialogService.h"
 #include "app/common/PreviewDialog.h"
 #include "app/common/ProgressRow.h"
+#include "batch/BatchPreflight.h"
 #include "host/OpenCommands.h"
 #include "render/CodeImage.h"
 
@@ -19,6 +20,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QResizeEvent>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -45,7 +48,8 @@ BatchGeneratorView::BatchGeneratorView(ViewContext& context, QWidget* parent)
       m_progress(new ProgressRow(this)),
       m_failures(new BatchFailurePanel(this)),
       m_split(new QBoxLayout(QBoxLayout::LeftToRight)),
-      m_runner(new BatchRunner(this))
+      m_runner(new BatchRunner(this)),
+      m_preflight(new PreflightRunner(this))
 {
     m_tiles->setObjectName(u"batchTiles"_s);
     m_progress->setObjectName(u"batchProgress"_s);
@@ -80,6 +84,7 @@ BatchGeneratorView::BatchGeneratorView(ViewContext& context, QWidget* parent)
         });
     });
     connect(m_runner, &BatchRunner::finished, this, &BatchGeneratorView::finishRun);
+    connect(m_preflight, &PreflightRunner::checked, this, &BatchGeneratorView::showPreflightChecks);
 
     connect(&m_state, &AppState::viewStateChanged, this, [this](ViewId view) {
         if (view == ViewId::Generator)
@@ -143,10 +148,44 @@ void BatchGeneratorView::showTable()
         m_tableShown = true;
         m_tableRows = batch.rows;
         m_tableSymbology = symbology;
-        m_data->table()->showRows(batchTableRows(batch.rows, render::findSymbology(symbology)));
+        // Every row waits for its pre-flight: a row that will fail never says "可生成" first.
+        QList<BatchTableRow> lines = batchTableRows(batch.rows, render::findSymbology(symbology));
+        for (BatchTableRow& line : lines)
+            line.check = render::pendingContentCheck();
+        m_data->table()->showRows(std::move(lines));
+        m_preflightConfig.reset();
     }
+    // Settings that change how the rows encode (error correction, options) check them again;
+    // the badges keep their last checks until the new ones come.
+    if (m_preflightConfig != m_state.config())
+        startPreflight();
     const std::optional<qsizetype> selected = previewRowIndex(batch.rows, batch.selectedKey);
     m_data->table()->highlightRow(selected && *selected < batchTableRowCap ? int(*selected) : -1);
+}
+
+void BatchGeneratorView::startPreflight()
+{
+    const QList<batch::BatchRow>& rows = m_tableRows;
+    m_preflightConfig = m_state.config();
+    m_preflightChecked = 0;
+    m_preflightFailing = 0;
+    if (rows.isEmpty())
+        m_preflight->stop();
+    else
+        m_preflight->start(rows, render::findSymbology(m_tableSymbology), *m_preflightConfig);
+    m_data->showPreflightSummary(batch::preflightSummaryText(0, rows.size(), 0), false);
+}
+
+void BatchGeneratorView::showPreflightChecks(qsizetype first, const QList<render::ContentCheck>& checks)
+{
+    m_data->table()->showChecks(first, checks);
+    m_preflightChecked += checks.size();
+    m_preflightFailing += std::ranges::count_if(checks, [](const render::ContentCheck& check) {
+        return check.tone == render::ContentCheck::Tone::Fail;
+    });
+    const qsizetype total = m_tableRows.size();
+    m_data->showPreflightSummary(batch::preflightSummaryText(m_preflightChecked, total, m_preflightFailing),
+                                 m_preflightChecked >= total && m_preflightFailing > 0);
 }
 
 void BatchGeneratorView::syncPreview()

@@ -4,6 +4,7 @@
 #include "app/views/ToolViewPage.h"
 #include "batch/BatchRow.h"
 #include "config/GeneratorConfig.h"
+#include "render/ContentCheck.h"
 
 #include <QList>
 #include <optional>
@@ -20,6 +21,7 @@ class BatchDataCard;
 class BatchFailurePanel;
 class BatchPreviewCard;
 class BatchRunner;
+class PreflightRunner;
 class PrintFormatBox;
 class BatchSourceCard;
 class CounterTiles;
@@ -50,6 +52,8 @@ protected:
 private:
     void refresh();
     void showTable();
+    void startPreflight();
+    void showPreflightChecks(qsizetype first, const QList<render::ContentCheck>& checks);
     void syncPreview();
     void renderPreview();
     void openPreview();
@@ -75,12 +79,18 @@ private:
     BatchFailurePanel* m_failures;
     QBoxLayout* m_split;
     BatchRunner* m_runner;
+    PreflightRunner* m_preflight;
     PrintFormatBox* m_format = nullptr;
 
     // What the table shows, to rebuild it only when the rows or the symbology change.
     QList<batch::BatchRow> m_tableRows;
     QString m_tableSymbology;
     bool m_tableShown = false;
+
+    // The pre-flight of the rows: the settings it checks with, and how far it got.
+    std::optional<config::GeneratorConfig> m_preflightConfig;
+    qsizetype m_preflightChecked = 0;
+    qsizetype m_preflightFailing = 0;
 
     // The preview's inputs; a render whose generation is no longer current is dropped
     // and the current inputs are rendered instead.

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -15,16 +16,35 @@ using namespace Qt::StringLiterals;
 namespace mazhou::app {
 
 BatchDataCard::BatchDataCard(QWidget* parent)
-    : Card(u"数据预览"_s, parent), m_skipHeader(new QCheckBox(u"首行是表头"_s, this)), m_table(new BatchTableView(this))
+    : Card(u"数据预览"_s, parent),
+      m_skipHeader(new QCheckBox(u"首行是表头"_s, this)),
+      m_summary(new QLabel(this)),
+      m_table(new BatchTableView(this))
 {
     m_skipHeader->setObjectName(u"batchSkipHeader"_s);
     m_skipHeader->setToolTip(u"勾选后不把第一行当作数据"_s);
     addHeaderWidget(m_skipHeader);
     auto* description = new QLabel(u"文件名、内容与校验状态"_s, this);
     description->setObjectName(u"fieldNote"_s);
+    m_summary->setObjectName(u"batchPreflightSummary"_s);
+    m_summary->hide();
     m_table->setMinimumHeight(300);
-    body()->addWidget(description);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(12);
+    line->addWidget(description);
+    line->addWidget(m_summary);
+    line->addStretch(1);
+    body()->addLayout(line);
     body()->addWidget(m_table, 1);
+}
+
+void BatchDataCard::showPreflightSummary(const QString& summary, bool failing)
+{
+    m_summary->setText(summary);
+    m_summary->setProperty("failing", failing);
+    m_summary->style()->unpolish(m_summary);
+    m_summary->style()->polish(m_summary);
+    m_summary->setVisible(!summary.isEmpty());
 }
 
 BatchFailurePanel::BatchFailurePanel(QWidget* parent)

@@ -20,9 +20,13 @@ public:
 
     QCheckBox* skipHeaderBox() const { return m_skipHeader; }
     BatchTableView* table() const { return m_table; }
+    /// The pre-flight's line after the description ("预检中 k/n", "n 行无法生成" …); empty hides it.
+    void showPreflightSummary(const QString& summary, bool failing);
+    QLabel* preflightSummary() const { return m_summary; }
 
 private:
     QCheckBox* m_skipHeader;
+    QLabel* m_summary;
     BatchTableView* m_table;
 };
 

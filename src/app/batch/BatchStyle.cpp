@@ -17,6 +17,8 @@ QString batchStyleSheet()
 #batchPreviewHint, #batchPreviewMessage { font-size: 13px; color: #98a2b3; background: transparent; }
 #batchPreviewCaption { font-size: 12px; color: #667085; background: transparent; }
 #batchStatusCell { background: transparent; }
+#batchPreflightSummary { font-size: 12px; color: #667085; background: transparent; }
+#batchPreflightSummary[failing="true"] { color: #b42318; font-weight: 600; }
 /* The box takes its frame colour from its own background: the card's white. */
 #batchFailurePanel { background: #fef3f3; border: 1px solid #f7c6c6; border-radius: 12px; }
 #batchFailureTitle { font-size: 14px; font-weight: 700; color: #b91c1c; background: transparent; }

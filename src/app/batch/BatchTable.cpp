@@ -5,10 +5,31 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QResizeEvent>
 
 using namespace Qt::StringLiterals;
 
 namespace mazhou::app {
+
+namespace {
+
+constexpr int kBadgeMargin = 8;          // each side of a badge in its cell
+constexpr int kStatusMinWidth = 118;     // the status column at its narrowest
+constexpr int kTextColumnMinWidth = 72;  // "文件名" and "内容" keep at least this much each
+
+/// Neutral while the content looks right, busy while unchecked, the alarm look otherwise.
+StatusBadge::Tone badgeTone(render::ContentCheck::Tone tone)
+{
+    switch (tone) {
+    case render::ContentCheck::Tone::Ok: return StatusBadge::Tone::Idle;
+    case render::ContentCheck::Tone::Pending: return StatusBadge::Tone::Busy;
+    case render::ContentCheck::Tone::Warn:
+    case render::ContentCheck::Tone::Fail: break;
+    }
+    return StatusBadge::Tone::Error;
+}
+
+} // namespace
 
 BatchTableModel::BatchTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -17,6 +38,15 @@ void BatchTableModel::setRows(QList<BatchTableRow> rows)
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
+}
+
+void BatchTableModel::setCheck(int row, const render::ContentCheck& check)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_rows[row].check = check;
+    const QModelIndex cell = index(row, StatusColumn);
+    Q_EMIT dataChanged(cell, cell, {Qt::ToolTipRole, Qt::AccessibleTextRole});
 }
 
 int BatchTableModel::rowCount(const QModelIndex& parent) const
@@ -61,11 +91,11 @@ QVariant BatchTableModel::data(const QModelIndex& index, int role) const
         if (index.column() == ContentColumn)
             return line.row.content;
         if (index.column() == StatusColumn)
-            return line.check.text;
+            return line.check.fullText();
         return {};
     case Qt::AccessibleTextRole:
         if (index.column() == StatusColumn)
-            return line.check.text;
+            return line.check.fullText();
         return {};
     case Qt::TextAlignmentRole:
         if (index.column() == SourceRowColumn)
@@ -114,7 +144,7 @@ BatchTableView::BatchTableView(QWidget* parent) : QTableView(parent), m_model(ne
     columns->setSectionResizeMode(BatchTableModel::ContentColumn, QHeaderView::Stretch);
     columns->setSectionResizeMode(BatchTableModel::StatusColumn, QHeaderView::Fixed);
     columns->resizeSection(BatchTableModel::SourceRowColumn, 52);
-    columns->resizeSection(BatchTableModel::StatusColumn, 118);
+    columns->resizeSection(BatchTableModel::StatusColumn, kStatusMinWidth);
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && !m_model->rows().isEmpty())
             Q_EMIT rowActivated(index.row());
@@ -125,24 +155,84 @@ BatchTableView::BatchTableView(QWidget* parent) : QTableView(parent), m_model(ne
 void BatchTableView::showRows(QList<BatchTableRow> rows)
 {
     m_model->setRows(std::move(rows));
+    m_badges.clear();
     clearSpans();
     const QList<BatchTableRow>& shown = m_model->rows();
     if (shown.isEmpty()) {
         setSpan(0, 0, 1, BatchTableModel::ColumnCount);
+        fitStatusColumn();
         return;
     }
     for (int row = 0; row < shown.size(); ++row) {
-        const render::ContentCheck& check = shown[row].check;
-        // Neutral when the content looks right, the alarm look otherwise.
-        auto* badge = new Pill(check.text, check.tone == render::ContentCheck::Tone::Ok ? StatusBadge::Tone::Idle
-                                                                                       : StatusBadge::Tone::Error);
+        auto* badge = new Pill;
         auto* cell = new QWidget;
         cell->setObjectName(u"batchStatusCell"_s);
         auto* layout = new QHBoxLayout(cell);
-        layout->setContentsMargins(8, 0, 8, 0);
+        layout->setContentsMargins(kBadgeMargin, 0, kBadgeMargin, 0);
         layout->addWidget(badge, 0, Qt::AlignLeft | Qt::AlignVCenter);
         setIndexWidget(m_model->index(row, BatchTableModel::StatusColumn), cell);
+        m_badges.append(badge);
+        showCheck(row);
     }
+    fitStatusColumn();
+}
+
+void BatchTableView::showChecks(qsizetype first, const QList<render::ContentCheck>& checks)
+{
+    const qsizetype end = std::min<qsizetype>(first + checks.size(), m_badges.size());
+    if (first < 0 || first >= end)
+        return;
+    for (qsizetype row = first; row < end; ++row) {
+        m_model->setCheck(int(row), checks[row - first]);
+        showCheck(int(row));
+    }
+    fitStatusColumn();
+}
+
+Pill* BatchTableView::statusBadge(int row) const
+{
+    return m_badges.value(row);
+}
+
+void BatchTableView::showCheck(int row)
+{
+    Pill* badge = m_badges.value(row);
+    if (!badge)
+        return;
+    const render::ContentCheck& check = m_model->rows().at(row).check;
+    badge->setTone(badgeTone(check.tone));
+    badge->setText(check.text);
+    badge->setToolTip(check.fullText());
+    badge->setAccessibleName(check.fullText());
+}
+
+void BatchTableView::fitStatusColumn()
+{
+    // The column takes the widest badge shown, as far as the two text columns leave room; a badge
+    // wider than that (only in a very narrow window) is cut with "…", its tooltip whole.
+    int widest = kStatusMinWidth;
+    for (int row = 0; row < m_badges.size(); ++row) {
+        m_badges[row]->ensurePolished(); // the style sheet's font and padding
+        m_badges[row]->setText(m_model->rows().at(row).check.text);
+        widest = std::max(widest, m_badges[row]->sizeHint().width() + 2 * kBadgeMargin);
+    }
+    const int room = viewport()->width() - columnWidth(BatchTableModel::SourceRowColumn) - 2 * kTextColumnMinWidth;
+    const int width = std::max(kStatusMinWidth, std::min(widest, room));
+    horizontalHeader()->resizeSection(BatchTableModel::StatusColumn, width);
+    for (int row = 0; row < m_badges.size(); ++row) {
+        Pill* badge = m_badges[row];
+        if (badge->sizeHint().width() + 2 * kBadgeMargin <= width)
+            continue;
+        const QFontMetrics metrics = badge->fontMetrics();
+        const int padding = badge->sizeHint().width() - metrics.horizontalAdvance(badge->text());
+        badge->setText(metrics.elidedText(badge->text(), Qt::ElideRight, width - 2 * kBadgeMargin - padding));
+    }
+}
+
+void BatchTableView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    fitStatusColumn();
 }
 
 void BatchTableView::highlightRow(int row)

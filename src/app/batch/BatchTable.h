@@ -7,6 +7,8 @@
 
 namespace mazhou::app {
 
+class Pill;
+
 /// The rows of the data preview: "行", "文件名", "内容", "状态" (the status column holds a
 /// badge widget set by BatchTableView). Without rows a single "暂无数据" line.
 class BatchTableModel : public QAbstractTableModel {
@@ -18,6 +20,8 @@ public:
 
     void setRows(QList<BatchTableRow> rows);
     const QList<BatchTableRow>& rows() const { return m_rows; }
+    /// Replaces the check of row `row`.
+    void setCheck(int row, const render::ContentCheck& check);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -40,6 +44,10 @@ public:
     BatchTableModel* tableModel() const { return m_model; }
     /// Shows `rows`; the status badges are made anew.
     void showRows(QList<BatchTableRow> rows);
+    /// The checks of rows `first`, `first` + 1 … as they come in (rows not listed are ignored).
+    void showChecks(qsizetype first, const QList<render::ContentCheck>& checks);
+    /// The badge of row `row`, or null.
+    Pill* statusBadge(int row) const;
     /// Highlights table row `row` (none for -1).
     void highlightRow(int row);
 
@@ -48,10 +56,15 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
 
 private:
+    void showCheck(int row);
+    void fitStatusColumn();
+
     BatchTableModel* m_model;
+    QList<Pill*> m_badges; // by row
 };
 
 } // namespace mazhou::app

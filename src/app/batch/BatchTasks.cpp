@@ -1,6 +1,7 @@
 #include "app/batch/BatchTasks.h"
 
 #include "app/PrintDownload.h"
+#include "batch/BatchPreflight.h"
 #include "batch/BatchRun.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,45 @@ void BatchRunner::start(QList<batch::BatchRow> rows, render::SymbologyDef symbol
         promise.addResult(std::move(outcome));
     }));
     finishBeforeQuit(m_watcher.future());
+}
+
+PreflightRunner::PreflightRunner(QObject* parent) : QObject(parent) {}
+
+PreflightRunner::~PreflightRunner()
+{
+    stop();
+}
+
+void PreflightRunner::stop()
+{
+    if (m_cancel)
+        m_cancel->store(true);
+    m_cancel.reset();
+    if (m_watcher) {
+        m_watcher->disconnect(this);
+        m_watcher->deleteLater();
+        m_watcher = nullptr;
+    }
+}
+
+void PreflightRunner::start(QList<batch::BatchRow> rows, render::SymbologyDef symbology, config::GeneratorConfig config)
+{
+    stop();
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    auto* watcher = new QFutureWatcher<Chunk>(this);
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher](int index) {
+        const Chunk chunk = watcher->resultAt(index);
+        Q_EMIT checked(chunk.first, chunk.checks);
+    });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this] { Q_EMIT finished(); });
+    watcher->setFuture(QtConcurrent::run([rows = std::move(rows), symbology = std::move(symbology), config = std::move(config),
+                                          cancel = m_cancel](QPromise<Chunk>& promise) {
+        batch::preflightRows(
+            rows, symbology, config, 0,
+            [&promise](qsizetype first, const QList<render::ContentCheck>& checks) { promise.addResult(Chunk{first, checks}); },
+            cancel.get());
+    }));
+    m_watcher = watcher;
 }
 
 } // namespace mazhou::app

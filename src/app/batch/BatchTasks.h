@@ -3,12 +3,15 @@
 #include "batch/BatchOutcome.h"
 #include "batch/BatchRow.h"
 #include "config/GeneratorConfig.h"
+#include "render/ContentCheck.h"
 #include "render/SymbologyCatalog.h"
 
 #include <QFutureWatcher>
 #include <QObject>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+#include <memory>
 #include <type_traits>
 
 namespace mazhou::app {
@@ -50,6 +53,37 @@ Q_SIGNALS:
 private:
     QFutureWatcher<batch::BatchOutcome> m_watcher;
     qsizetype m_total = 0;
+};
+
+/// The pre-flight of the page's rows off the interface thread (batch::preflightRows): the checks
+/// arrive chunk by chunk as they are made, the first rows' first. A new start supersedes the
+/// running pre-flight, whose remaining work stops and whose chunks are no longer reported; so
+/// does the runner's end.
+class PreflightRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit PreflightRunner(QObject* parent = nullptr);
+    ~PreflightRunner() override;
+
+    void start(QList<batch::BatchRow> rows, render::SymbologyDef symbology, config::GeneratorConfig config);
+    /// Stops the running pre-flight; nothing more is reported.
+    void stop();
+    bool isRunning() const { return m_watcher && m_watcher->isRunning(); }
+
+Q_SIGNALS:
+    /// The checks of rows `first`, `first` + 1 … in order.
+    void checked(qsizetype first, const QList<mazhou::render::ContentCheck>& checks);
+    void finished();
+
+private:
+    struct Chunk {
+        qsizetype first = 0;
+        QList<render::ContentCheck> checks;
+    };
+    // One watcher per pre-flight: a superseded one is let go with its connections, so nothing of
+    // it can arrive after a new start.
+    QFutureWatcher<Chunk>* m_watcher = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
 };
 
 } // namespace mazhou::app

@@ -6,6 +6,7 @@
 #include "host/SaveCommands.h"
 #include "print/PrintOutput.h"
 #include "render/CodeImage.h"
+#include "render/FailureReasons.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -142,7 +143,9 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
             pending.append({row.id, *image.png});
             verified += image.verified ? 1 : 0;
         } else {
-            failures.append({row.sourceRow, row.id, row.content, image.png.error()});
+            // The encoders' English messages in the program's words, the rest as they are.
+            failures.append({row.sourceRow, row.id, row.content,
+                             render::failureReason(image.png.error(), row.content, m_symbology, m_config)});
         }
 
         if (pending.size() == groupSize || (!pending.isEmpty() && i == total - 1)) {

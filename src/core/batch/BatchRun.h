@@ -34,7 +34,7 @@ using ProgressFunction = std::function<void(int percent, qsizetype done, qsizety
 /// Rows render on up to `jobs` threads, at most a group and a few rows ahead of the one being
 /// handed over (the next group renders while one is written), so memory holds at most two
 /// groups and the rows in flight whatever the number of rows. A row that fails to render
-/// becomes a failure with the renderer's message and the run goes on; an error of the save step
+/// becomes a failure with the renderer's message (render::failureReason) and the run goes on; an error of the save step
 /// ends the run at once (groups already written stay written, no failures are published).
 /// With verification on, every rendered image is read back (verifyCodeImage) on the rendering
 /// thread; one that does not read as its content becomes a failure with the reader's reason

@@ -1,6 +1,10 @@
 #include "render/ContentCheck.h"
 
 #include "common/WhiteSpace.h"
+#include "render/FailureReasons.h"
+#include "render/QrEncoder.h"
+#include "render/barcode/BuildEncoderOptions.h"
+#include "render/barcode/PreparedSymbol.h"
 
 #include <QRegularExpression>
 #include <functional>
@@ -52,9 +56,52 @@ ContentCheck checkContent(const QString& content, const SymbologyDef& symbology)
     const QString trimmed = trimWhiteSpace(content);
     for (const ContentRule& rule : rules()) {
         if (rule.symbologyId == symbology.id && !rule.passes(trimmed))
-            return {ContentCheck::Tone::Warn, rule.failureText};
+            return {ContentCheck::Tone::Warn, rule.failureText, {}};
     }
-    return {ContentCheck::Tone::Ok, u"可生成"_s};
+    return {ContentCheck::Tone::Ok, u"可生成"_s, {}};
+}
+
+QString ContentCheck::toneName() const
+{
+    switch (tone) {
+    case Tone::Ok: return u"ok"_s;
+    case Tone::Warn: return u"warn"_s;
+    case Tone::Fail: return u"fail"_s;
+    case Tone::Pending: break;
+    }
+    return u"pending"_s;
+}
+
+namespace {
+
+/// Encodes without drawing; the encoder's own message when it refuses.
+Status encodeOnly(const QString& content, const SymbologyDef& symbology, const config::GeneratorConfig& config)
+{
+    if (symbology.kind == SymbologyKind::QrCode)
+        return checkQrFits(content, qrEccFromText(config.qrEcc));
+    const Result<EncoderOptions> options = buildEncoderOptions(content, symbology, config);
+    if (!options)
+        return fail(options.error());
+    const Result<std::unique_ptr<PreparedSymbol>> prepared = prepareSymbol(*options);
+    if (!prepared)
+        return fail(prepared.error());
+    return {};
+}
+
+} // namespace
+
+ContentCheck preflightContent(const QString& content, const SymbologyDef& symbology, const config::GeneratorConfig& config)
+{
+    if (const Status encoded = encodeOnly(content, symbology, config); !encoded) {
+        const QString reason = failureReason(encoded.error(), content, symbology, config);
+        return {ContentCheck::Tone::Fail, reasonHeadline(reason), reason};
+    }
+    return checkContent(content, symbology);
+}
+
+ContentCheck pendingContentCheck()
+{
+    return {ContentCheck::Tone::Pending, u"检查中"_s, {}};
 }
 
 } // namespace mazhou::render

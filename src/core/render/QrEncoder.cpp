@@ -44,7 +44,10 @@ QrEcc qrEccFromText(const QString& letter)
     return QrEcc::Medium;
 }
 
-Result<QrSymbol> encodeQrSymbol(const QString& text, QrEcc ecc)
+namespace {
+
+/// The symbol of `text` at `ecc` with mask `mask` (0..7, or -1 for the one with the lowest penalty).
+Result<qrcodegen::QrCode> encodeWithMask(const QString& text, QrEcc ecc, int mask)
 {
     if (text.isEmpty())
         return fail(u"No input text"_s);
@@ -59,21 +62,54 @@ Result<QrSymbol> encodeQrSymbol(const QString& text, QrEcc ecc)
         std::vector<qrcodegen::QrSegment> segments;
         for (const QrSegmentPlan& plan : chooseQrSegments(text, ecc))
             segments.push_back(librarySegment(plan));
-        const qrcodegen::QrCode code = qrcodegen::QrCode::encodeSegments(segments, libraryLevel(ecc), 1, 40, -1, false);
+        return qrcodegen::QrCode::encodeSegments(segments, libraryLevel(ecc), 1, 40, mask, false);
+    } catch (const qrcodegen::data_too_long&) {
+        return fail(tooBig);
+    } catch (const std::length_error&) {
+        return fail(tooBig);
+    } catch (const std::exception& error) {
+        return fail(u"二维码编码失败: "_s + QString::fromUtf8(error.what()));
+    }
+}
 
-        QrSymbol symbol;
+} // namespace
+
+Result<QrSymbol> encodeQrSymbol(const QString& text, QrEcc ecc)
+{
+    const Result<qrcodegen::QrCode> encoded = encodeWithMask(text, ecc, -1);
+    if (!encoded)
+        return fail(encoded.error());
+    const qrcodegen::QrCode& code = *encoded;
+    QrSymbol symbol;
         symbol.version = code.getVersion();
         symbol.size = code.getSize();
         symbol.dark.resize(static_cast<size_t>(symbol.size * symbol.size));
         for (int row = 0; row < symbol.size; ++row) {
             for (int col = 0; col < symbol.size; ++col)
                 symbol.dark[static_cast<size_t>(row * symbol.size + col)] = code.getModule(col, row) ? 1 : 0;
-        }
-        return symbol;
-    } catch (const qrcodegen::data_too_long&) {
+    }
+    return symbol;
+}
+
+Status checkQrFits(const QString& text, QrEcc ecc)
+{
+    if (text.isEmpty())
+        return fail(u"No input text"_s);
+    const QString tooBig = u"The amount of data is too big to be stored in a QR Code"_s;
+    if (text.size() > 7089)
         return fail(tooBig);
-    } catch (const std::length_error&) {
-        return fail(tooBig);
+
+    // The version search stops at the first version that holds the segments; one exists exactly
+    // when version 40 holds them. Its data codewords per level (ISO/IEC 18004 Table 9):
+    const int capacityBits = 8 * (ecc == QrEcc::Low ? 2956 : ecc == QrEcc::Medium ? 2334 : ecc == QrEcc::Quartile ? 1666 : 1276);
+    try {
+        std::vector<qrcodegen::QrSegment> segments;
+        for (const QrSegmentPlan& plan : chooseQrSegments(text, ecc))
+            segments.push_back(librarySegment(plan));
+        const int bits = qrcodegen::QrSegment::getTotalBits(segments, 40);
+        if (bits < 0 || bits > capacityBits)
+            return fail(tooBig);
+        return {};
     } catch (const std::exception& error) {
         return fail(u"二维码编码失败: "_s + QString::fromUtf8(error.what()));
     }

@@ -29,4 +29,8 @@ QrEcc qrEccFromText(const QString& letter);
 /// to be stored in a QR Code" when version 40 cannot hold it.
 Result<QrSymbol> encodeQrSymbol(const QString& text, QrEcc ecc);
 
+/// Whether `text` fits a QR symbol at `ecc`, as encodeQrSymbol would find: its segments measured
+/// against what version 40 holds at that level, without building a symbol. Same messages.
+Status checkQrFits(const QString& text, QrEcc ecc);
+
 } // namespace mazhou::render

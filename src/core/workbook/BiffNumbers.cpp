@@ -4,6 +4,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -149,7 +150,142 @@ enum : quint16 {
     kMulRk = 0x00BD,
     kFormula = 0x0006,
     kBoolErr = 0x0205,
+    kSst = 0x00FC,
+    kContinue = 0x003C,
+    kLabelSst = 0x00FD,
+    kLabel = 0x0204,
 };
+
+/// Reads the strings of the shared string table, whose record may go on in CONTINUE records:
+/// a string's characters then resume after a new option byte (the width may change), its
+/// formatting runs and phonetic data simply go on.
+class SstReader {
+public:
+    explicit SstReader(const QList<QByteArrayView>& pieces) : m_pieces(pieces) {}
+
+    /// Every string it can read, in table order; a table cut short gives the strings before the cut.
+    QStringList strings()
+    {
+        QStringList list;
+        quint32 unique = 0;
+        if (!skip(4) || !readU32(unique))
+            return list;
+        for (quint32 k = 0; k < unique; ++k) {
+            QString text;
+            if (!readString(text))
+                break;
+            list.append(std::move(text));
+        }
+        return list;
+    }
+
+private:
+    /// The bytes left in the current piece, moving on to the next one when it is used up.
+    qsizetype available()
+    {
+        while (m_piece < m_pieces.size() && m_offset >= m_pieces[m_piece].size()) {
+            ++m_piece;
+            m_offset = 0;
+        }
+        return m_piece < m_pieces.size() ? m_pieces[m_piece].size() - m_offset : 0;
+    }
+
+    bool readBytes(char* out, qsizetype count)
+    {
+        while (count > 0) {
+            const qsizetype here = std::min(available(), count);
+            if (here == 0)
+                return false;
+            std::memcpy(out, m_pieces[m_piece].data() + m_offset, size_t(here));
+            out += here;
+            count -= here;
+            m_offset += here;
+        }
+        return true;
+    }
+
+    bool skip(qint64 count)
+    {
+        while (count > 0) {
+            const qsizetype here = qsizetype(std::min<qint64>(available(), count));
+            if (here == 0)
+                return false;
+            count -= here;
+            m_offset += here;
+        }
+        return true;
+    }
+
+    bool readU8(quint8& value) { return readBytes(reinterpret_cast<char*>(&value), 1); }
+    bool readU16(quint16& value)
+    {
+        char bytes[2];
+        if (!readBytes(bytes, 2))
+            return false;
+        value = u16At(bytes);
+        return true;
+    }
+    bool readU32(quint32& value)
+    {
+        char bytes[4];
+        if (!readBytes(bytes, 4))
+            return false;
+        value = u32At(bytes);
+        return true;
+    }
+
+    bool readString(QString& text)
+    {
+        quint16 characters = 0;
+        quint8 flags = 0;
+        if (!readU16(characters) || !readU8(flags))
+            return false;
+        quint16 runs = 0;
+        quint32 phonetic = 0;
+        if ((flags & 0x08) && !readU16(runs))
+            return false;
+        if ((flags & 0x04) && !readU32(phonetic))
+            return false;
+        bool wide = flags & 0x01;
+        text.reserve(characters);
+        for (qsizetype left = characters; left > 0;) {
+            if (m_offset >= m_pieces.value(m_piece).size()) {
+                // The characters go on in the next CONTINUE record, after its own option byte.
+                if (available() == 0 || !readU8(flags))
+                    return false;
+                wide = flags & 0x01;
+            }
+            const qsizetype width = wide ? 2 : 1;
+            const qsizetype here = std::min<qsizetype>(left, (m_pieces[m_piece].size() - m_offset) / width);
+            if (here == 0)
+                return false;
+            const char* data = m_pieces[m_piece].data() + m_offset;
+            for (qsizetype i = 0; i < here; ++i)
+                text += wide ? QChar(u16At(data + 2 * i)) : QChar(char16_t(quint8(data[i])));
+            m_offset += here * width;
+            left -= here;
+        }
+        return skip(qint64(runs) * 4) && skip(phonetic);
+    }
+
+    const QList<QByteArrayView>& m_pieces;
+    qsizetype m_piece = 0;
+    qsizetype m_offset = 0;
+};
+
+/// An unformatted BIFF8 string (LABEL): character count, option byte, characters.
+std::optional<QString> shortString(const char* data, qsizetype length)
+{
+    if (length < 3)
+        return std::nullopt;
+    const quint16 characters = u16At(data);
+    const bool wide = data[2] & 0x01;
+    if (3 + qsizetype(characters) * (wide ? 2 : 1) > length)
+        return std::nullopt;
+    if (wide)
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(data + 3), characters);
+    return QString::fromLatin1(data + 3, characters);
+}
 
 /// The text of a boolean (`isError` false) or of an error code.
 QString boolErrText(quint8 value, bool isError)
@@ -219,12 +355,24 @@ Result<BiffNumbers> readBiffNumbers(const QByteArray& bytes)
     qsizetype firstSheetOffset = -1;
     bool biff8 = false;
     bool first = true;
+    QList<QByteArrayView> sstPieces;
+    bool inSst = false;
     forEachRecord(*stream, 0, [&](quint16 type, const char* data, quint16 length) {
         if (first) {
             first = false;
             biff8 = type == kBof && length >= 2 && u16At(data) == 0x0600;
             return biff8;
         }
+        if (type == kSst && sstPieces.isEmpty()) {
+            sstPieces.append(QByteArrayView(data, length));
+            inSst = true;
+            return true;
+        }
+        if (type == kContinue && inSst) {
+            sstPieces.append(QByteArrayView(data, length));
+            return true;
+        }
+        inSst = false;
         if (type == kDateMode && length >= 2)
             numbers.dateSystem = u16At(data) == 1 ? DateSystem::Date1904 : DateSystem::Date1900;
         else if (type == kXf && length >= 4)
@@ -243,6 +391,11 @@ Result<BiffNumbers> readBiffNumbers(const QByteArray& bytes)
     });
     if (!biff8)
         return fail(u"not a BIFF8 workbook"_s);
+
+    const QStringList sharedStrings = SstReader(sstPieces).strings();
+    auto addText = [&](const char* cell, QString text) {
+        numbers.cells.append({u16At(cell), u16At(cell + 2), 0, QString(), std::move(text), true});
+    };
 
     auto formatOf = [&](quint16 style) {
         const int id = style < styleFormats.size() ? styleFormats[style] : 0;
@@ -267,7 +420,12 @@ Result<BiffNumbers> readBiffNumbers(const QByteArray& bytes)
             add(data, doubleAt(data + 6));
         else if (depth == 1 && type == kFormula && length >= 14 && (data[6] == 1 || data[6] == 2))
             numbers.cells.append({u16At(data), u16At(data + 2), 0, QString(), boolErrText(quint8(data[8]), data[6] == 2)});
-        else if (depth == 1 && type == kBoolErr && length >= 8)
+        else if (depth == 1 && type == kLabelSst && length >= 10 && u32At(data + 6) < quint32(sharedStrings.size()))
+            addText(data, sharedStrings[qsizetype(u32At(data + 6))]);
+        else if (depth == 1 && type == kLabel && length >= 9) {
+            if (std::optional<QString> text = shortString(data + 6, length - 6))
+                addText(data, std::move(*text));
+        } else if (depth == 1 && type == kBoolErr && length >= 8)
             numbers.cells.append({u16At(data), u16At(data + 2), 0, QString(), boolErrText(quint8(data[6]), data[7] != 0)});
         else if (depth == 1 && type == kMulRk && length >= 12) {
             const quint16 row = u16At(data);

@@ -429,6 +429,15 @@ QString formatNumber(double value, const QString& code, DateSystem system)
     return choice.addSign && showsNonZeroDigit ? u'-' + text : text;
 }
 
+QString formatCellNumber(double value, const QString& code, DateSystem system)
+{
+    // A code typed into a General cell (an EAN-13, an order number) is read as its digits.
+    const bool general = code.isEmpty() || code.compare(u"General"_s, Qt::CaseInsensitive) == 0;
+    if (general && std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
+        return QString::number(qint64(value));
+    return formatNumber(value, code, system);
+}
+
 QString formatText(const QString& text, const QString& code)
 {
     if (!code.contains(u'@'))

@@ -26,6 +26,12 @@ QString formatGeneral(double value);
 /// [h] [m] [s]) counted in `system`. A date outside 1900-01-00 … 9999-12-31 shows as General.
 QString formatNumber(double value, const QString& code, DateSystem system = DateSystem::Date1900);
 
+/// The text a workbook reader gives a number cell: formatNumber, except that an integer of up to
+/// 15 digits in the General format gives all its digits (6901234567890, where the spreadsheet's
+/// narrow column shows "6.90123E+12"): a list of codes is what these cells hold. Every other
+/// format keeps its display text.
+QString formatCellNumber(double value, const QString& code, DateSystem system = DateSystem::Date1900);
+
 /// A text cell under `code`: its text section (the fourth, or a single one holding "@") with
 /// "@" replaced by the text; the text unchanged when the format has no text section.
 QString formatText(const QString& text, const QString& code);

@@ -44,6 +44,13 @@ SheetGrid::Row& SheetGrid::findOrAdd(int row)
     return stray;
 }
 
+bool SheetGrid::isFullBefore(int row, int column)
+{
+    const bool current = !m_blocks.empty() && m_blocks.back().back().index == row;
+    const Row* target = current ? &m_blocks.back().back() : find(row);
+    return target && target->cells.size() >= m_keptColumns && target->cells.back().column < column;
+}
+
 bool SheetGrid::setText(int row, int column, const QString& text)
 {
     if (text.isEmpty()) {

@@ -33,6 +33,10 @@ public:
     /// True when the text is kept (it is among its row's leftmost cells).
     bool setText(int row, int column, const QString& text);
 
+    /// True when row `row` already keeps its `keptColumns` cells, all left of `column`: a cell
+    /// there can never be kept (the row has text whatever it holds), so a reader may skip it unread.
+    bool isFullBefore(int row, int column);
+
     /// Widens the used range to start at `column` at the latest (the sheet's own dimension).
     void includeColumn(int column);
 

@@ -32,7 +32,7 @@ QString cellText(const FreeXL_CellValue& cell)
     case FREEXL_CELL_INT:
         return QString::number(cell.value.int_value);
     case FREEXL_CELL_DOUBLE:
-        return formatGeneral(cell.value.double_value);
+        return formatCellNumber(cell.value.double_value, QString());
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
     case FREEXL_CELL_DATE:
@@ -88,8 +88,8 @@ Result<QList<QStringList>> readXlsRows(const QByteArray& bytes, int keptColumns)
     }
 
     // Number cells again, now with their own number formats (and formula results, booleans and
-    // errors, which the general reader leaves out) when the
-    // workbook stream can be followed; otherwise the values above stand.
+    // errors, which the general reader leaves out), and text cells whole (the general reader cuts
+    // a text at a NUL) when the workbook stream can be followed; otherwise the values above stand.
     if (const Result<BiffNumbers> numbers = readBiffNumbers(bytes)) {
         for (const BiffNumberCell& cell : numbers->cells) {
             if (cell.row < int(rows) && cell.column < int(columns))

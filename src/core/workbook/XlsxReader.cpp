@@ -2,6 +2,7 @@
 
 #include "workbook/NumberFormat.h"
 #include "workbook/SheetGrid.h"
+#include "workbook/SheetXml.h"
 #include "workbook/WorkbookModule.h"
 
 #include <QDateTime>
@@ -36,6 +37,11 @@ QString tooLarge()
     return u"工作簿过大，无法读取"_s;
 }
 
+QString unsafe()
+{
+    return u"工作簿含有文档类型声明（DOCTYPE），可能借此读取其他文件或耗尽内存，出于安全考虑已拒绝读取"_s;
+}
+
 /// Watches the XML of a part go by and stops any single piece of it (a text, a tag, a comment,
 /// a CDATA section) from growing past a length no real cell reaches: the XML reader holds each
 /// piece whole, so one endless text would otherwise cost twice its size in memory. A document
@@ -45,37 +51,40 @@ public:
     /// Most bytes in one piece: a cell holds at most 32,767 characters, escaped at most 6 bytes each.
     static constexpr qint64 kMaxPieceBytes = qint64(1) << 20;
 
-    /// False when the bytes break the rule.
+    /// False when the bytes break the rule. Every byte of a sheet goes through here: the last
+    /// bytes seen are kept as one number, and only the byte that ends a marker is compared.
     bool accept(const char* data, qint64 size)
     {
         for (qint64 i = 0; i < size; ++i) {
-            const char c = data[i];
-            std::memmove(m_last, m_last + 1, sizeof m_last - 1);
-            m_last[sizeof m_last - 1] = c;
+            const auto c = static_cast<unsigned char>(data[i]);
+            m_ninth = static_cast<unsigned char>(m_last >> 56);
+            m_last = (m_last << 8) | c;
             ++m_piece;
             switch (m_mode) {
             case Mode::Markup:
                 if (c == '<')
                     m_piece = 0;
-                else if (endsWith("<!--"))
+                else if (c == '-' && (m_last & 0xFFFFFFFFu) == packed("<!--"))
                     m_mode = Mode::Comment;
-                else if (endsWith("<![CDATA["))
+                else if (c == '[' && m_last == packed("![CDATA[") && m_ninth == '<')
                     m_mode = Mode::CData;
-                else if (endsWith("<?"))
+                else if (c == '?' && (m_last & 0xFFFFu) == packed("<?"))
                     m_mode = Mode::Instruction;
-                else if (endsWith("<!DOCTYPE"))
+                else if (c == 'E' && m_last == packed("!DOCTYPE") && m_ninth == '<') {
+                    m_doctype = true;
                     return false;
+                }
                 break;
             case Mode::Comment:
-                if (endsWith("-->"))
+                if (c == '>' && (m_last & 0xFFFFFFu) == packed("-->"))
                     m_mode = Mode::Markup;
                 break;
             case Mode::CData:
-                if (endsWith("]]>"))
+                if (c == '>' && (m_last & 0xFFFFFFu) == packed("]]>"))
                     m_mode = Mode::Markup;
                 break;
             case Mode::Instruction:
-                if (endsWith("?>"))
+                if (c == '>' && (m_last & 0xFFFFu) == packed("?>"))
                     m_mode = Mode::Markup;
                 break;
             }
@@ -85,18 +94,28 @@ public:
         return true;
     }
 
+    /// The rule broken was a document type declaration.
+    bool sawDoctype() const { return m_doctype; }
+
 private:
     enum class Mode { Markup, Comment, CData, Instruction };
 
+    /// Up to eight bytes as the number they make when shifted in one by one.
     template <size_t N>
-    bool endsWith(const char (&text)[N]) const
+    static constexpr quint64 packed(const char (&text)[N])
     {
-        return std::memcmp(m_last + sizeof m_last - (N - 1), text, N - 1) == 0;
+        static_assert(N - 1 <= 8);
+        quint64 value = 0;
+        for (size_t k = 0; k + 1 < N; ++k)
+            value = (value << 8) | static_cast<unsigned char>(text[k]);
+        return value;
     }
 
     Mode m_mode = Mode::Markup;
     qint64 m_piece = 0;
-    char m_last[9] = {};
+    quint64 m_last = 0;          // the last eight bytes, the latest lowest
+    unsigned char m_ninth = 0;   // the byte before them
+    bool m_doctype = false;
 };
 
 /// One entry of the archive, unpacked as it is read. Reading past `maxBytes`, a piece of XML
@@ -109,6 +128,8 @@ public:
 
     bool isSequential() const override { return true; }
     bool overLimit() const { return m_overLimit; }
+    /// The part declares a document type: refused whatever its size.
+    bool unsafe() const { return m_guard.sawDoctype(); }
     bool broken() const { return m_broken; }
     /// The entry's size as its directory states it.
     qint64 statedSize() const { return m_size; }
@@ -146,6 +167,8 @@ private:
 /// The message for a part whose XML reading stopped: too large, or damaged.
 Status endOfPart(const QXmlStreamReader& xml, const ZipEntryDevice& device, const QString& part)
 {
+    if (device.unsafe())
+        return fail(unsafe());
     if (device.overLimit())
         return fail(tooLarge());
     if (xml.hasError() || device.broken())
@@ -262,6 +285,47 @@ Result<QHash<QString, Relationship>> readRelationships(const ZipArchive& zip, co
     return relationships;
 }
 
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+/// A string item's text as the spreadsheet shows it: "_xHHHH_" (four hex digits) stands for the
+/// UTF-16 unit HHHH, which is how a workbook writes characters XML can't hold (a tab in
+/// "tab_x0009_B"); "_x005F_" writes the underscore itself, so "_x005F_x0009_" reads "_x0009_".
+QString unescapeStringItem(const QString& text)
+{
+    if (!text.contains(u"_x"_s))
+        return text;
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            int value = 0;
+            bool hex = true;
+            for (qsizetype k = i + 2; k < i + 6 && hex; ++k) {
+                const int digit = hexValue(text[k]);
+                hex = digit >= 0;
+                value = value * 16 + digit;
+            }
+            if (hex) {
+                plain += QChar(char16_t(value));
+                i += 7;
+                continue;
+            }
+        }
+        plain += text[i++];
+    }
+    return plain;
+}
+
 /// The text of a shared string or inline string element (<si>, <is>): its <t> texts, runs
 /// included, phonetic guides (<rPh>) left out. The reader stands on the element's start.
 QString readStringItem(QXmlStreamReader& xml)
@@ -275,7 +339,7 @@ QString readStringItem(QXmlStreamReader& xml)
             if (xml.name() == u"rPh"_s)
                 ++phoneticDepth;
             else if (xml.name() == u"t"_s && phoneticDepth == 0)
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                text += unescapeStringItem(xml.readElementText(QXmlStreamReader::IncludeChildElements));
         } else if (xml.isEndElement()) {
             if (xml.name() == u"rPh"_s)
                 --phoneticDepth;
@@ -363,19 +427,21 @@ Result<QStringList> readCellFormats(const ZipArchive& zip, const QString& part)
 }
 
 /// "BC12" → column 54, row 11 (0-based); false for anything else or beyond the sheet's limits.
-bool parseCellReference(QStringView reference, int& row, int& column)
+bool parseCellReference(QByteArrayView reference, int& row, int& column)
 {
     qsizetype i = 0;
     long long col = 0, r = 0;
-    while (i < reference.size() && reference[i].isLetter() && reference[i].unicode() < 128) {
-        col = col * 26 + (reference[i].toUpper().unicode() - u'A' + 1);
+    auto at = [&](qsizetype k) { return char16_t(static_cast<unsigned char>(reference[k])); };
+    auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; };
+    while (i < reference.size() && upper(at(i)) >= u'A' && upper(at(i)) <= u'Z') {
+        col = col * 26 + (upper(at(i)) - u'A' + 1);
         if (col > kMaxColumns)
             return false;
         ++i;
     }
     const qsizetype digitsStart = i;
-    while (i < reference.size() && reference[i].isDigit() && reference[i].unicode() < 128) {
-        r = r * 10 + (reference[i].unicode() - u'0');
+    while (i < reference.size() && at(i) >= u'0' && at(i) <= u'9') {
+        r = r * 10 + (at(i) - u'0');
         if (r > kMaxRows)
             return false;
         ++i;
@@ -413,104 +479,195 @@ struct CellContext {
     }
 };
 
-/// The display text of one <c> element; the reader stands on its start and ends on its end.
-QString readCell(QXmlStreamReader& xml, const CellContext& context)
-{
-    const QString type = attribute(xml, u"t");
-    const QString format = context.formatOf(attribute(xml, u"s").toInt());
-    QString value;
+/// What a <c> element holds.
+struct CellParts {
+    QByteArray type; // t: "s", "inlineStr", "str", "b", "e", "d", or empty for a number
+    int style = 0;   // s
+    QString value;   // <v>
     QString inlineText;
     bool hasInline = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == u"v"_s)
-                value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            else if (xml.name() == u"is"_s) {
-                inlineText = readStringItem(xml);
-                hasInline = true;
-            } else
-                xml.skipCurrentElement();
-        } else if (xml.isEndElement() && xml.name() == u"c"_s) {
-            break;
-        }
-    }
+};
 
-    if (type == u"inlineStr"_s)
-        return formatText(hasInline ? inlineText : value, format);
-    if (type == u"s"_s) {
+/// The display text of a cell. Fails for a shared string the workbook does not have.
+Result<QString> cellText(const CellParts& cell, const CellContext& context)
+{
+    const QString format = context.formatOf(cell.style);
+    const QByteArray& type = cell.type;
+    if (type == "inlineStr")
+        return formatText(cell.hasInline ? cell.inlineText : cell.value, format);
+    if (type == "s") {
+        const QString index = cell.value.trimmed();
+        if (index.isEmpty())
+            return QString();
         bool ok = false;
-        const int index = value.trimmed().toInt(&ok);
-        return ok && index >= 0 && index < context.sharedStrings.size() ? formatText(context.sharedStrings.at(index), format) : QString();
+        const qsizetype at = index.toLongLong(&ok);
+        if (!ok || at < 0 || at >= context.sharedStrings.size())
+            return fail(damaged(u"共享字符串 "_s + index + u" 不存在"_s));
+        return formatText(context.sharedStrings.at(at), format);
     }
-    if (type == u"str"_s)
-        return formatText(value, format);
-    if (type == u"b"_s)
-        return value.trimmed() == u"1"_s ? u"TRUE"_s : value.isEmpty() ? QString() : u"FALSE"_s;
-    if (type == u"e"_s)
-        return value;
-    if (type == u"d"_s) {
-        const auto serial = isoToSerial(value.trimmed());
-        return serial ? formatNumber(*serial, format, DateSystem::Date1900) : value;
+    if (type == "str")
+        return formatText(cell.value, format);
+    if (type == "b")
+        return cell.value.trimmed() == u"1"_s ? u"TRUE"_s : cell.value.isEmpty() ? QString() : u"FALSE"_s;
+    if (type == "e")
+        return cell.value;
+    if (type == "d") {
+        const auto serial = isoToSerial(cell.value.trimmed());
+        return serial ? formatNumber(*serial, format, DateSystem::Date1900) : cell.value;
     }
-    if (value.isEmpty())
-        return hasInline ? inlineText : QString();
+    if (cell.value.isEmpty())
+        return cell.hasInline ? cell.inlineText : QString();
     bool ok = false;
-    const double number = value.trimmed().toDouble(&ok);
-    return ok ? formatNumber(number, format, context.dateSystem) : value;
+    const double number = cell.value.trimmed().toDouble(&ok);
+    return ok ? formatCellNumber(number, format, context.dateSystem) : cell.value;
 }
 
+/// The texts of the element the reader stands on (its start read), to its end; elements inside
+/// it are skipped. False on an error in the XML.
+bool readElementText(SheetXml& xml, QString& text)
+{
+    for (;;) {
+        switch (xml.next()) {
+        case SheetXml::Token::Text: xml.appendText(text); break;
+        case SheetXml::Token::StartElement:
+            if (!xml.skipElement())
+                return false;
+            break;
+        case SheetXml::Token::EndElement: return true;
+        default: return false;
+        }
+    }
+}
+
+/// An inline string (<is>): its <t> texts, runs included, phonetic guides (<rPh>) left out.
+bool readInlineString(SheetXml& xml, QString& text)
+{
+    int depth = 1;
+    while (depth > 0) {
+        switch (xml.next()) {
+        case SheetXml::Token::StartElement:
+            if (xml.localName() == "rPh") {
+                if (!xml.skipElement())
+                    return false;
+            } else if (xml.localName() == "t") {
+                QString piece;
+                if (!readElementText(xml, piece))
+                    return false;
+                text += unescapeStringItem(piece);
+            } else {
+                ++depth;
+            }
+            break;
+        case SheetXml::Token::EndElement: --depth; break;
+        case SheetXml::Token::Text: break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+/// The parts of the <c> element whose start the reader just read, to its end. False on an
+/// error in the XML.
+bool readCellParts(SheetXml& xml, CellParts& cell)
+{
+    cell.type = xml.attribute("t").toByteArray();
+    cell.style = xml.attribute("s").toInt();
+    for (;;) {
+        switch (xml.next()) {
+        case SheetXml::Token::StartElement:
+            if (xml.localName() == "v") {
+                cell.value.clear();
+                if (!readElementText(xml, cell.value))
+                    return false;
+            } else if (xml.localName() == "is") {
+                cell.inlineText.clear();
+                cell.hasInline = true;
+                if (!readInlineString(xml, cell.inlineText))
+                    return false;
+            } else if (!xml.skipElement()) {
+                return false;
+            }
+            break;
+        case SheetXml::Token::EndElement: return true;
+        case SheetXml::Token::Text: break;
+        default: return false;
+        }
+    }
+}
+
+/// Reads the sheet's cells into a grid of the first `columns` columns. The XML goes by at the
+/// speed of a byte scan: a cell right of what its row already keeps is skipped unread, so a
+/// wide sheet costs little more than its two columns.
 Status readSheet(const ZipArchive& zip, const QString& part, const CellContext& context, int columns, const SheetRowSink& onRow)
 {
     auto device = zip.openEntry(part, kMaxSheetBytes);
     if (!device)
         return fail(device.error());
+    const ZipEntryDevice& entry = **device;
+    // What ended the part early: the device's limits first, then the XML.
+    auto stopped = [&](const QString& message) -> Status {
+        if (entry.unsafe())
+            return fail(unsafe());
+        if (entry.overLimit())
+            return fail(tooLarge());
+        return fail(entry.broken() ? damaged(part) : message);
+    };
 
     SheetGrid grid(columns);
-    QXmlStreamReader xml(device->get());
+    SheetXml xml(*device->get());
     int row = -1;
     int nextColumn = 0;
-    bool badReference = false;
     qint64 keptChars = 0;
-    while (!xml.atEnd() && !badReference) {
-        xml.readNext();
-        if (!xml.isStartElement())
+    CellParts cell;
+    for (;;) {
+        const SheetXml::Token token = xml.next();
+        if (token == SheetXml::Token::EndOfDocument)
+            break;
+        if (token == SheetXml::Token::Error)
+            return stopped(damaged(part));
+        if (token != SheetXml::Token::StartElement)
             continue;
-        if (xml.name() == u"dimension"_s) {
-            // "C2:D9": the used range starts at its first cell.
-            int firstRow = 0, firstColumn = 0;
-            const QString start = attribute(xml, u"ref").section(u':', 0, 0).remove(u'$');
-            if (parseCellReference(start, firstRow, firstColumn))
-                grid.includeColumn(firstColumn);
-        } else if (xml.name() == u"row"_s) {
-            bool ok = false;
-            const int number = attribute(xml, u"r").toInt(&ok);
-            row = ok && number >= 1 && number <= kMaxRows ? number - 1 : row + 1;
-            nextColumn = 0;
-        } else if (xml.name() == u"c"_s) {
-            const QString reference = attribute(xml, u"r");
+        const QByteArrayView name = xml.localName();
+        if (name == "c") {
+            const QByteArrayView reference = xml.attribute("r");
             int cellRow = std::max(row, 0), column = nextColumn;
-            if (!reference.isEmpty() && !parseCellReference(reference, cellRow, column)) {
-                badReference = true;
-                break;
+            if (!reference.isEmpty() && !parseCellReference(reference, cellRow, column))
+                return stopped(damaged(part));
+            if (column >= kMaxColumns || cellRow >= kMaxRows)
+                return stopped(damaged(part));
+            nextColumn = column + 1;
+            if (grid.isFullBefore(cellRow, column)) {
+                if (!xml.skipElement())
+                    return stopped(damaged(part));
+                continue;
             }
-            if (column >= kMaxColumns || cellRow >= kMaxRows) {
-                badReference = true;
-                break;
-            }
-            const QString text = readCell(xml, context);
-            if (grid.setText(cellRow, column, text)) {
-                keptChars += text.size();
+            cell = CellParts();
+            if (!readCellParts(xml, cell))
+                return stopped(damaged(part));
+            const Result<QString> text = cellText(cell, context);
+            if (!text)
+                return fail(text.error());
+            if (grid.setText(cellRow, column, *text)) {
+                keptChars += text->size();
                 if (keptChars > kMaxKeptTextChars)
                     return fail(tooLarge());
             }
-            nextColumn = column + 1;
+        } else if (name == "row") {
+            bool ok = false;
+            const int number = xml.attribute("r").toInt(&ok);
+            row = ok && number >= 1 && number <= kMaxRows ? number - 1 : row + 1;
+            nextColumn = 0;
+        } else if (name == "dimension") {
+            // "C2:D9": the used range starts at its first cell.
+            QByteArray start = xml.attribute("ref").toByteArray();
+            start = start.left(start.indexOf(':') < 0 ? start.size() : start.indexOf(':')).replace("$", "");
+            int firstRow = 0, firstColumn = 0;
+            if (parseCellReference(start, firstRow, firstColumn))
+                grid.includeColumn(firstColumn);
         }
     }
-    if (badReference)
-        return fail(damaged(part));
-    if (const Status ended = endOfPart(xml, **device, part); !ended)
-        return fail(ended.error());
+    if (entry.unsafe() || entry.overLimit() || entry.broken())
+        return stopped(damaged(part));
     grid.takeRows(onRow);
     return {};
 }

@@ -249,8 +249,56 @@ print(json.dumps({"name": sheet.title, "rows": [[c for c in row] for row in shee
     EXPECT_EQ(first[1].toString(), u"SKU-2024-0010"_s);
     EXPECT_EQ(first[2].toString(), QString(3000, u'x'));
     EXPECT_EQ(first[3].toString(), u"Code 128"_s);
-    EXPECT_EQ(first[4].toString(), u"The amount of data is too big to be stored in a QR Code"_s);
+    EXPECT_EQ(first[4].toString(), u"内容过长：QR Code 最多 2331 字节，此行 3000 字节（纠错等级 M，一个汉字占 3 字节）；请缩短内容，或调低纠错等级。"_s);
     EXPECT_EQ(rows[2].toArray()[1].toString(), u"SKU-2024-0045"_s);
+}
+
+TEST(BatchGenerator, ThePreflightTellsWhyRowsWillFailAndEveryStatusFits)
+{
+    WindowFixture f;
+    BatchPage page(f);
+    QList<QStringList> rows = productRows(6, {3});
+    rows[4][1] = u"商品名称：中文"_s;
+    page.tickHeader(true);
+    page.load(writeBatchWorkbook(f.dir.filePath(u"商品.xlsx"_s), rows));
+    BatchTableView* table = page.view->dataCard()->table();
+    QLabel* summary = page.view->dataCard()->preflightSummary();
+    auto badgeOf = [&](const QString& id) -> Pill* {
+        const QList<BatchTableRow>& shown = table->tableModel()->rows();
+        for (int row = 0; row < shown.size(); ++row) {
+            if (shown[row].row.id == id)
+                return table->statusBadge(row);
+        }
+        return nullptr;
+    };
+    auto textOf = [&](const QString& id) { Pill* badge = badgeOf(id); return badge ? badge->text() : QString(); };
+
+    // QR Code: the long row says why it will fail, before any run; the Chinese row can be made.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary->text() == u"1 行无法生成"_s; }, longWait)) << summary->text().toStdString();
+    EXPECT_EQ(textOf(u"SKU-2024-0003"_s), u"内容过长：QR Code 最多 2331 字节"_s);
+    EXPECT_EQ(badgeOf(u"SKU-2024-0003"_s)->toolTip(),
+              u"内容过长：QR Code 最多 2331 字节，此行 3000 字节（纠错等级 M，一个汉字占 3 字节）；请缩短内容，或调低纠错等级。"_s);
+    EXPECT_EQ(badgeOf(u"SKU-2024-0003"_s)->tone(), StatusBadge::Tone::Error);
+    EXPECT_EQ(textOf(u"SKU-2024-0005"_s), u"可生成"_s);
+    EXPECT_EQ(textOf(u"SKU-2024-0001"_s), u"可生成"_s);
+
+    // Code 128: the Chinese row fails as well, with its own reason.
+    page.selectSymbology(u"code128"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary->text() == u"2 行无法生成"_s; }, longWait)) << summary->text().toStdString();
+    EXPECT_EQ(textOf(u"SKU-2024-0005"_s), u"Code 128 不能编码中文字符"_s);
+    EXPECT_EQ(textOf(u"SKU-2024-0003"_s), u"内容太长"_s);
+
+    // Every badge shows its whole text, in a large window and in the smallest.
+    for (const QSize size : {QSize(1600, 1000), QSize(860, 620)}) {
+        f.window->resize(size);
+        QTest::qWait(50);
+        const QList<BatchTableRow>& shown = table->tableModel()->rows();
+        for (int row = 0; row < shown.size(); ++row) {
+            Pill* badge = table->statusBadge(row);
+            EXPECT_EQ(badge->text(), shown[row].check.text) << size.width() << " row " << row;
+            EXPECT_LE(badge->sizeHint().width(), table->columnWidth(BatchTableModel::StatusColumn)) << size.width() << " row " << row;
+        }
+    }
 }
 
 TEST(BatchGenerator, TheTemplateSavedAndReadBackTheHeaderBoxDropsItsFirstRowWithoutReadingAgain)

@@ -378,10 +378,11 @@ TEST(BarcodeRules, TextEncoding)
     const QImage image = renderWith(u"datamatrix"_s, chinese).value();
     EXPECT_EQ(test::readWithZxing(image).value_or("<nothing>"), chinese.toStdString());
 
-    // A linear symbol carries the same bytes and shows the text as typed.
-    const QImage linear = renderWith(u"code128"_s, chinese).value();
-    test::keepSample(linear, u"rules-code128-chinese"_s);
-    EXPECT_EQ(test::readWithZxing(linear).value_or("<nothing>"), chinese.toStdString());
+    // Code 128 carries ISO 8859-1 above ASCII: Chinese sent as UTF-8 bytes would scan as other
+    // letters (and fails the read-back of a batch), so it is refused with the reason.
+    const Result<QImage> linear = renderWith(u"code128"_s, chinese);
+    ASSERT_FALSE(linear.has_value());
+    EXPECT_EQ(linear.error(), u"bwipp.code128badCharacter: Code 128 不能编码中文字符，“码”等中文内容请改用 QR Code 等二维码。"_s);
 
     const Result<QImage> binary = renderWith(u"datamatrix"_s, chinese, [](auto& c) { c.bwipBinaryText = true; });
     ASSERT_FALSE(binary.has_value());

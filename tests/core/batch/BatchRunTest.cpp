@@ -112,14 +112,14 @@ TEST(BatchRun, HandsImagesOverInGroupsOfFortyInInputOrder)
         for (qsizetype f = 0; f < outcome.failures.size(); ++f) {
             const BatchRow& row = rows[cases[c].failing[f]];
             EXPECT_EQ(outcome.failures[f], (BatchFailure{row.sourceRow, row.id, row.content,
-                                                         u"The amount of data is too big to be stored in a QR Code"_s}));
+                                                         u"内容过长：QR Code 最多 2331 字节，此行 3000 字节（纠错等级 M，一个汉字占 3 字节）；请缩短内容，或调低纠错等级。"_s}));
         }
     }
 }
 
 TEST(BatchRun, NothingSavedTellsTheFirstThreeFailures)
 {
-    const QString reason = u"The amount of data is too big to be stored in a QR Code"_s;
+    const QString reason = u"内容过长：QR Code 最多 2331 字节，此行 3000 字节（纠错等级 M，一个汉字占 3 字节）；请缩短内容，或调低纠错等级。"_s;
     {
         RecordingSave save;
         BatchRun run = qrRun({{2, u"only"_s, tooLong}});

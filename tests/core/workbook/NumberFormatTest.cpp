@@ -1,6 +1,7 @@
 #include "workbook/NumberFormat.h"
 
 #include <QStringList>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace mazhou::workbook;
@@ -44,6 +45,24 @@ TEST(NumberFormat, GeneralFollowsTheSpreadsheetDisplay)
         /*13*/ {-42, u"general"_s, u"-42"_s},
         /*14*/ {1e100, u"General"_s, u"1E+100"_s},
     });
+}
+
+TEST(NumberFormat, ACellsIntegerUpTo15DigitsInGeneralGivesItsDigits)
+{
+    const std::vector<Case> cases{
+        /* 0*/ {6901234567890, u"General"_s, u"6901234567890"_s},
+        /* 1*/ {999999999999999, u"GENERAL"_s, u"999999999999999"_s},
+        /* 2*/ {1e15, u"General"_s, u"1E+15"_s},             // 16 digits: the General display
+        /* 3*/ {-123456789012, u""_s, u"-123456789012"_s},
+        /* 4*/ {-0.0, u"General"_s, u"0"_s},
+        /* 5*/ {123456789012.5, u"General"_s, u"1.23457E+11"_s}, // not an integer
+        /* 6*/ {6901234567890, u"0"_s, u"6901234567890"_s},
+        /* 7*/ {6901234567890, u"0.00E+00"_s, u"6.90E+12"_s},   // any other format keeps its text
+        /* 8*/ {45356, u"yyyy-mm-dd"_s, u"2024-03-05"_s},
+        /* 9*/ {std::nan(""), u"General"_s, u"#NUM!"_s},
+    };
+    for (size_t row = 0; row < cases.size(); ++row)
+        EXPECT_EQ(formatCellNumber(cases[row].value, cases[row].code), cases[row].expected) << "row " << row;
 }
 
 TEST(NumberFormat, NumberSections)

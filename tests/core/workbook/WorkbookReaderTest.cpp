@@ -52,7 +52,7 @@ TEST(WorkbookReader, ReadsTheFirstSheetAsDisplayTexts)
         // The second sheet is never read, even when the first is empty.
         /*4*/ {u"empty_first_sheet.xlsx"_s, {}},
         /*5*/ {u"no_sheets.xlsx"_s, {}},
-        /*6*/ {u"formats.xlsx"_s, {{u"fixed"_s, u"12.50"_s}, {u"general"_s, u"1.23457E+12"_s},
+        /*6*/ {u"formats.xlsx"_s, {{u"fixed"_s, u"12.50"_s}, {u"general"_s, u"1234567890123"_s},
                                    {u"thousands"_s, u"1,234,567.89"_s}, {u"percent"_s, u"12.50%"_s},
                                    {u"scientific"_s, u"1.23E+04"_s}, {u"date"_s, u"2024-03-05"_s},
                                    {u"datetime"_s, u"2024/3/5 14:30:01"_s}, {u"chinese date"_s, u"2024年3月5日"_s},

@@ -329,6 +329,33 @@ Status checkCode39Characters(QStringView bcid, const QByteArray& data)
     return {};
 }
 
+/// A character of Chinese writing: a Han ideograph, or CJK punctuation and full-width forms.
+bool isChineseCharacter(char32_t c)
+{
+    return QChar::script(c) == QChar::Script_Han || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+/// Code 128 carries bytes, and scanners read those above 127 as ISO 8859-1: a character beyond
+/// ASCII sent as UTF-8 reads back as other letters. Refused, unless `binarytext` sends it as the
+/// one byte a scanner reads it as.
+Status checkCode128Characters(QStringView bcid, const QString& content, bool binaryText)
+{
+    if (binaryText)
+        return {};
+    for (const char32_t c : content.toUcs4()) {
+        if (c < 0x80)
+            continue;
+        const QString shown = QString::fromUcs4(&c, 1);
+        if (isChineseCharacter(c))
+            return fail(encoderError(bcid, u"badCharacter",
+                                     u"Code 128 不能编码中文字符，“%1”等中文内容请改用 QR Code 等二维码。"_s.arg(shown)));
+        return fail(encoderError(bcid, u"badCharacter",
+                                 u"Code 128 只能输入 ASCII 字符（字母、数字、常用符号），“%1”无法编码；西文字母可在自定义参数中打开 binarytext 按单字节编码。"_s
+                                     .arg(shown)));
+    }
+    return {};
+}
+
 } // namespace
 
 Result<QByteArray> contentBytes(const QString& content, bool binaryText)
@@ -379,6 +406,10 @@ Result<EncoderInput> encoderInputFor(const BwippSymbology& symbology, const QStr
         break;
     }
 
+    if (symbology.bcid == u"code128"_s) {
+        if (const Status ascii = checkCode128Characters(symbology.bcid, content, optionFlag(options, u"binarytext")); !ascii)
+            return fail(ascii.error());
+    }
     Result<QByteArray> bytes = contentBytes(content, optionFlag(options, u"binarytext"));
     if (!bytes)
         return fail(bytes.error());
