@@ -17,6 +17,7 @@
 
 #include "host/FileReading.h"
 #include "host/FsPath.h"
+#include "host/SameFile.h"
 
 #include <QFile>
 #include <QFuture>
@@ -200,6 +201,14 @@ int runBatch(const QStringList& arguments)
         return 2;
     }
     const BatchOptions& options = *parsed;
+    // The failure report and the label sheet never replace what the run reads.
+    if (!options.dryRun) {
+        const QStringList inputs = QStringList{options.workbook} + configInputPaths(options.config);
+        for (const QString& output : {options.failuresFile, options.pdfSheet}) {
+            if (const Status apart = host::refuseOutputOverInput(output, inputs); !apart)
+                return failWith(apart.error());
+        }
+    }
 
     const Result<config::GeneratorConfig> settings = loadGeneratorConfig(options.config);
     if (!settings)
