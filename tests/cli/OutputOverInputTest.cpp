@@ -4,6 +4,7 @@
 #include "config/GeneratorConfig.h"
 #include "store/KeyValueStore.h"
 #include "store/SettingsStore.h"
+#include "workbook/WorkbookWriter.h"
 
 #include "support/TestSupport.h"
 
@@ -31,6 +32,8 @@ TEST(OutputOverInput, IsRefusedAndNothingIsWritten)
     QFile::copy(fixturePath(u"workbook/template.xlsx"_s), folder.filePath(u"in.xlsx"_s));
     QFile::copy(fixturePath(u"decode/qr-and-ean13.png"_s), folder.filePath(u"q.png"_s));
     QFile::copy(fixturePath(u"decode/qr-and-ean13.png"_s), folder.filePath(u"logo.png"_s));
+    workbook::WorkbookSheet sheet{u"数据"_s, {{u"编号"_s, 10}, {u"内容"_s, 10}}, {{u"logo"_s, u"abc"_s}}};
+    writeFileBytes(folder.filePath(u"rows.xlsx"_s), workbook::writeWorkbook(sheet).value());
     writeFileBytes(folder.filePath(u"settings.json"_s), config::configFileText(config::defaultGeneratorConfig(), QDateTime::currentDateTimeUtc()));
     std::filesystem::create_symlink("in.xlsx", QFile::encodeName(folder.filePath(u"link.xlsx"_s)).toStdString());
     std::filesystem::create_hard_link(QFile::encodeName(folder.filePath(u"in.xlsx"_s)).toStdString(),
@@ -57,6 +60,7 @@ TEST(OutputOverInput, IsRefusedAndNothingIsWritten)
         /* 9 */ {{u"generate"_s, u"-o"_s, u"store.lnk"_s, u"abc"_s}, "mazhou.sqlite"},  // the stored settings are read
         /* 10 */ {{u"config"_s, u"export"_s, u"store.lnk"_s}, "mazhou.sqlite"},
         /* 11 */ {{u"history"_s, u"export"_s, u"decode"_s, u"-o"_s, store}, "mazhou.sqlite"},
+        /* 12 */ {{u"batch"_s, u"rows.xlsx"_s, u"-o"_s, u"."_s, u"--set"_s, u"qrLogoDataUrl=@logo.png"_s}, "logo.png"}, // row "logo"
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
