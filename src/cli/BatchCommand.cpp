@@ -18,6 +18,8 @@
 
 #include "host/FileReading.h"
 #include "host/FsPath.h"
+#include "host/SameFile.h"
+#include "host/SaveCommands.h"
 
 #include <QFile>
 #include <QFuture>
@@ -148,6 +150,31 @@ QString escapedField(const QString& text)
     return escaped;
 }
 
+/// Refuses a run whose row files would replace one of its inputs (a picture or settings file lying
+/// in the output folder under a row's name). The names are claimed as the run claims them, every
+/// row counted as written, so a name a failed row would leave free counts too.
+Status refuseRowFilesOverInputs(const QList<batch::BatchRow>& rows, const QString& outputDir, const QString& extension,
+                                const QStringList& inputs)
+{
+    // Only an input in the output folder itself can be reached: most runs stop here.
+    const std::optional<host::FileIdentity> folder = host::fileIdentity(outputDir);
+    QStringList near;
+    for (const QString& input : inputs) {
+        const std::filesystem::path parent = host::toFsPath(input).parent_path();
+        if (folder && host::fileIdentity(parent.empty() ? u"."_s : host::fromFsPath(parent)) == folder)
+            near << input;
+    }
+    if (near.isEmpty())
+        return {};
+    host::SaveNameTable names;
+    for (const batch::BatchRow& row : rows) {
+        const QString path = host::fromFsPath(host::toFsPath(outputDir) / host::toFsPath(host::claimSaveImagesName(row.id, names, extension)));
+        if (Status apart = host::refuseOutputOverInput(path, near); !apart)
+            return apart;
+    }
+    return {};
+}
+
 /// Progress on standard error: on a terminal one live line "\r[#####·····]  50%  5/10", else a
 /// whole line every tenth. `close` ends a live line, so that nothing is printed onto the bar.
 class ProgressBar {
@@ -202,6 +229,14 @@ int runBatch(const QStringList& arguments)
         return 2;
     }
     const BatchOptions& options = *parsed;
+    // The failure report and the label sheet never replace what the run reads.
+    if (!options.dryRun) {
+        const QStringList inputs = QStringList{options.workbook} + configInputPaths(options.config);
+        for (const QString& output : {options.failuresFile, options.pdfSheet}) {
+            if (const Status apart = host::refuseOutputOverInput(output, inputs); !apart)
+                return failWith(apart.error());
+        }
+    }
 
     const Result<config::GeneratorConfig> settings = loadGeneratorConfig(options.config);
     if (!settings)
@@ -261,10 +296,16 @@ int runBatch(const QStringList& arguments)
     if (!printSettings)
         return failWith(printSettings.error());
 
+    const bool printed = options.print.any() || printSettingsInUse(*settings);
+    const QString extension = printed ? print::outputExtension(printSettings->format) : u".png"_s;
+    if (const Status apart = refuseRowFilesOverInputs(rows, outputDir, extension, QStringList{options.workbook} + configInputPaths(options.config));
+        !apart)
+        return failWith(apart.error());
+
     batch::BatchRun run(rows, symbology, *settings, outputDir);
     run.setJobs(options.jobs > 0 ? options.jobs : QThread::idealThreadCount());
     run.setVerify(options.verify);
-    if (options.print.any() || printSettingsInUse(*settings))
+    if (printed)
         run.setPrintSettings(*printSettings);
     ProgressBar progress;
     const batch::BatchOutcome outcome = run.run([&](int percent, qsizetype done, qsizetype total) {

@@ -9,6 +9,7 @@
 #include "config/ConfigFileActions.h"
 #include "config/ConfigReset.h"
 #include "config/GeneratorConfigJson.h"
+#include "host/SameFile.h"
 #include "render/SymbologyCatalog.h"
 #include "store/SettingsStore.h"
 
@@ -65,6 +66,8 @@ int showSettings(const QStringList& arguments)
 
 int exportSettings(const QString& path)
 {
+    if (const Status apart = host::refuseOutputOverInput(path, {store::KeyValueStore::defaultDatabasePath()}); !apart)
+        return failWith(config::configExportFailedTitle() + u": "_s + apart.error());
     const QByteArray text = config::configFileText(storedGeneratorConfig(), QDateTime::currentDateTimeUtc());
     if (const Status written = writeOutputFile(path, text); !written)
         return failWith(config::configExportFailedTitle() + u": "_s + written.error());

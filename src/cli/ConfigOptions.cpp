@@ -171,6 +171,23 @@ Result<config::GeneratorConfig> loadGeneratorConfig(const ConfigOptions& options
     return config;
 }
 
+QStringList configInputPaths(const ConfigOptions& options)
+{
+    QStringList paths;
+    if (readsStoredSettings(options))
+        paths << store::KeyValueStore::defaultDatabasePath();
+    if (!options.configFile.isEmpty())
+        paths << options.configFile;
+    for (const QString& assignment : options.overrides) {
+        const qsizetype equals = assignment.indexOf(u'=');
+        const config::ConfigKey* key = equals > 0 ? config::findConfigKey(assignment.left(equals)) : nullptr;
+        const QString value = assignment.mid(equals + 1);
+        if (key && key->rule == config::ValueRule::ImageDataUrl && value.startsWith(u'@'))
+            paths << value.mid(1);
+    }
+    return paths;
+}
+
 Result<bool> takeConfigOption(const QStringList& arguments, qsizetype& index, ConfigOptions& options)
 {
     const QString& option = arguments[index];

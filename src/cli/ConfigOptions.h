@@ -48,6 +48,10 @@ Result<config::GeneratorConfig> loadGeneratorConfig(const ConfigOptions& options
 /// loadGeneratorConfig from the defaults (never the store).
 Result<config::GeneratorConfig> loadGeneratorConfig(const QString& configFile, const QStringList& overrides);
 
+/// The files the options read: the settings file, the pictures of "@path" overrides, and the
+/// store when the stored settings are read. An output must never be written over one of them.
+QStringList configInputPaths(const ConfigOptions& options);
+
 /// Takes "--defaults", "--config FILE" or "--set KEY=VALUE" at `arguments[index]`, moving `index` past it.
 /// Returns false (and leaves `index`) for any other argument. Fails when the value is missing.
 Result<bool> takeConfigOption(const QStringList& arguments, qsizetype& index, ConfigOptions& options);

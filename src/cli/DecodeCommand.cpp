@@ -11,6 +11,7 @@
 
 #include "host/FileNames.h"
 #include "host/FsPath.h"
+#include "host/SameFile.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -203,6 +204,11 @@ int runDecode(const QStringList& arguments)
     const Result<QStringList> paths = host::resolveImagePaths(options.paths, options.recursive);
     if (!paths)
         return failWith(paths.error());
+    // The workbook never replaces an image (or any file) the run was given to read.
+    if (!options.workbook.isEmpty()) {
+        if (const Status apart = host::refuseOutputOverInput(options.workbook, options.paths + *paths); !apart)
+            return failWith(u"导出失败: "_s + apart.error());
+    }
     if (paths->isEmpty())
         printErr(u"没有找到图片文件\n"_s);
 

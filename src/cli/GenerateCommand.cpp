@@ -10,6 +10,7 @@
 
 #include "batch/BatchRow.h"
 #include "common/WhiteSpace.h"
+#include "host/SameFile.h"
 #include "print/PrintOutput.h"
 #include "render/CodeImage.h"
 #include "render/SymbologyCatalog.h"
@@ -128,6 +129,8 @@ CliApplication applicationFor(const GenerateRequest& request, const config::Gene
 
 int renderAndWrite(const GenerateRequest& request, const config::GeneratorConfig& config)
 {
+    if (const Status apart = host::refuseOutputOverInput(request.output, configInputPaths(request.config)); !apart)
+        return failWith(apart.error());
     const QString typeId = symbologyId(request, config);
     if (!render::isCatalogId(typeId))
         return failWith(u"未知的码制: "_s + typeId);

@@ -5,6 +5,7 @@
 #include "cli/CliFiles.h"
 #include "cli/CliOutput.h"
 #include "cli/CliParsing.h"
+#include "host/SameFile.h"
 #include "records/RecordExport.h"
 #include "store/HistoryStore.h"
 #include "workbook/RecordWorkbooks.h"
@@ -108,6 +109,8 @@ int listHistory(HistoryKind kind, bool json)
 int exportHistory(HistoryKind kind, const QString& path)
 {
     const QString failed = u"导出失败: "_s;
+    if (const Status apart = host::refuseOutputOverInput(path, {store::KeyValueStore::defaultDatabasePath()}); !apart)
+        return failWith(failed + apart.error());
     const Result<HistoryLists> lists = loadHistory();
     if (!lists)
         return failWith(failed + lists.error());

@@ -2,6 +2,7 @@
 // interface would. JSON "-" reads the argument record from standard input.
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
+#include "common/ErrorTexts.h"
 
 #include "host/CommandBridge.h"
 #include "host/HostJson.h"
@@ -47,7 +48,7 @@ int runInvoke(const QStringList& arguments)
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
         if (parseError.error != QJsonParseError::NoError)
-            return failWith(u"参数不是有效的 JSON: "_s + parseError.errorString());
+            return failWith(u"参数不是有效的 JSON: "_s + jsonErrorText(text, parseError.offset, parseError.errorString()));
         record = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
     }
 

@@ -6,10 +6,10 @@
 #include "cli/CliOutput.h"
 #include "cli/CliParsing.h"
 
+#include "host/FsPath.h"
 #include "tools/RenameRun.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -89,10 +89,11 @@ int runRename(const QStringList& arguments)
         || !readRuleNumber(parser, u"digits"_s, 1, 8, rules.numberDigits))
         return 2;
 
-    // Full paths: a rename happens inside the file's own directory, which a bare name lacks.
+    // Full paths: a rename happens inside the file's own directory, which a bare name lacks. The
+    // paths keep their bytes, names and folders that are not UTF-8 included.
     QStringList paths;
     for (const QString& argument : parser.positionalArguments())
-        paths << QFileInfo(argument).absoluteFilePath();
+        paths << host::absoluteCleanPath(argument);
 
     const QList<RenamePreviewItem> preview = buildRenamePreview(paths, rules, {});
     if (!parser.isSet(u"apply"_s)) {

@@ -138,5 +138,6 @@ int main(int argc, char** argv)
                                                       : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(u"mazhou"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(MAZHOU_VERSION));
-    return prepared.run();
+    // A command whose output did not reach standard output (a full disk, a closed pipe) failed.
+    return exitAfterStandardOutput(prepared.run());
 }

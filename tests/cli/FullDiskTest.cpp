@@ -166,7 +166,7 @@ TEST_F(FullDisk, SingleWritesFailAndLeaveNothingBehind)
         const FullDiskRun r = run(u"64k"_s, true, cases[i].arguments);
         EXPECT_NE(r.exitCode, 0) << r.err.toStdString();
         EXPECT_NE(r.exitCode, 97) << "tmpfs not mounted";
-        EXPECT_TRUE(r.err.contains(u"No space left on device"_s)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(u"磁盘空间不足（No space left on device）"_s)) << r.err.toStdString();
         EXPECT_EQ(filesLeft(r.kept), QStringList{});
     }
 }
@@ -205,4 +205,11 @@ TEST_F(FullDisk, RunsOfManyFilesStopAtTheFullDiskAndKeepOnlyWholeFiles)
     EXPECT_LT(converted.size(), 30);
     for (const QString& file : converted)
         EXPECT_TRUE(isWholeWebp(readFileBytes(compress.kept + u'/' + file))) << file.toStdString();
+}
+
+TEST_F(FullDisk, AReadOnlyFolderIsToldInChinese)
+{
+    const FullDiskRun r = run(u"64k,ro"_s, false, {u"template"_s, u"-o"_s, u"template.xlsx"_s});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"模板保存失败: 无法写入文件 template.xlsx: 文件夹只读（Read-only file system）"_s)) << r.err.toStdString();
 }

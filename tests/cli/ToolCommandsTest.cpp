@@ -4,8 +4,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace mazhou::test;
 using namespace Qt::StringLiterals;
@@ -144,6 +151,97 @@ TEST(RenameCommand, PreviewThenApply)
     EXPECT_EQ(nothing.exitCode, 1);
     EXPECT_TRUE(nothing.errText().contains(u"没有需要改名的文件"_s));
     EXPECT_EQ(runCli({u"rename"_s, u"--start"_s, u"abc"_s, u"a.txt"_s}, {}, dir.path()).exitCode, 2);
+}
+
+namespace {
+
+/// `bytes` for printf's %b: every byte from 0x80 on, and "\", as an octal escape, so that names
+/// that are not UTF-8 reach the program through a shell unchanged.
+QString escapedBytes(const std::string& bytes)
+{
+    QString escaped;
+    for (const unsigned char c : bytes) {
+        if (c >= 0x80 || c == '\\')
+            escaped += u"\\0%1"_s.arg(uint(c), 3, 8, QChar(u'0'));
+        else
+            escaped += QChar(c);
+    }
+    return escaped;
+}
+
+/// Runs `mazhou arguments...` in the folder `workingDir`, every one given as raw bytes.
+CliRun runInFolder(const std::string& workingDir, const std::vector<std::string>& arguments)
+{
+    QStringList escaped{escapedBytes(workingDir)};
+    for (const std::string& argument : arguments)
+        escaped << escapedBytes(argument);
+    QProcess process;
+    process.start(u"sh"_s, QStringList{u"-c"_s, u"dir=$(printf '%b' \"$1\"); shift; "
+                                                 "for a do set -- \"$@\" \"$(printf '%b' \"$a\")\"; shift; done; "
+                                                 "cd \"$dir\" && exec \"$0\" \"$@\""_s,
+                                       QStringLiteral(MAZHOU_CLI_PATH)} + escaped);
+    CliRun run;
+    if (!process.waitForFinished(60000))
+        process.kill();
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+std::set<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().native());
+    return names;
+}
+
+} // namespace
+
+TEST(RenameCommand, NamesAndFoldersThatAreNotUtf8KeepTheirBytes)
+{
+    QTemporaryDir dir;
+    const std::string root = QFile::encodeName(dir.path()).toStdString();
+    const std::string folder = root + "/d\xe9";                           // a Latin-1 folder name
+    std::filesystem::create_directory(folder);
+    const auto removeFolder = qScopeGuard([&] { std::filesystem::remove_all(folder); }); // QDir cannot name it
+
+    struct Case { std::string workingDir; std::string name; std::string argument; std::string expected; };
+    const Case cases[] = {
+        /* 0 */ {root, "\xff\xfe" "a.txt", folder + "/\xff\xfe" "a.txt", "p_\xff\xfe" "a.txt"},   // absolute
+        /* 1 */ {folder, "\xff\xfe" "b.txt", "\xff\xfe" "b.txt", "p_\xff\xfe" "b.txt"},            // relative
+        /* 2 */ {folder, "名字.txt", "名字.txt", "p_名字.txt"},                                       // UTF-8 name, relative
+        /* 3 */ {root, "名字2.txt", folder + "/名字2.txt", "p_名字2.txt"},                             // UTF-8 name, absolute
+        /* 4 */ {root, "\xff c.txt", "./d\xe9/../d\xe9/\xff c.txt", "p_\xff c.txt"},               // "." and ".."
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        std::ofstream(folder + "/" + c.name) << i;
+        std::set<std::string> expectedNames = namesIn(folder);
+        expectedNames.erase(c.name);
+        expectedNames.insert(c.expected);
+
+        const CliRun run = runInFolder(c.workingDir, {"rename", "--prefix", "p_", "--apply", c.argument});
+        EXPECT_EQ(run.exitCode, 0) << run.outText().toStdString() << run.errText().toStdString();
+        EXPECT_EQ(namesIn(folder), expectedNames); // renamed in place, nothing else made
+        std::string content;
+        std::ifstream(folder + "/" + c.expected) >> content;
+        EXPECT_EQ(content, std::to_string(i));
+        // Shown with U+FFFD for the bytes that are not UTF-8.
+        const QString shownOld = QString::fromUtf8(c.name);
+        EXPECT_TRUE(run.outText().startsWith(shownOld + u'\t' + u"p_"_s + shownOld + u"\t完成\t"_s)) << run.outText().toStdString();
+    }
+
+    // Names that differ only in such bytes are different names, in any letter case.
+    std::ofstream(folder + "/\xf0" ".txt") << "x";
+    std::ofstream(folder + "/\xf1" ".txt") << "y";
+    const CliRun both = runInFolder(folder, {"rename", "--prefix", "Q", "--apply", "\xf0.txt", "\xf1.txt"});
+    EXPECT_EQ(both.exitCode, 0) << both.outText().toStdString();
+    std::string content;
+    std::ifstream(folder + "/Q\xf1" ".txt") >> content;
+    EXPECT_EQ(content, "y");
 }
 
 TEST(TextCommand, CleansAndExtracts)

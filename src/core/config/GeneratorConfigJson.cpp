@@ -1,5 +1,6 @@
 #include "config/GeneratorConfigJson.h"
 
+#include "common/ErrorTexts.h"
 #include "render/SymbologyCatalog.h"
 
 #include <QJsonArray>
@@ -166,12 +167,12 @@ Result<QJsonValue> parseJsonText(const QByteArray& text)
         const QJsonDocument direct = QJsonDocument::fromJson(text, &error);
         if (error.error == QJsonParseError::NoError)
             return direct.isObject() ? QJsonValue(direct.object()) : QJsonValue(direct.array());
+        return fail(jsonErrorText(text, error.offset, error.errorString()));
     }
     const QJsonDocument document = QJsonDocument::fromJson('[' + text + ']', &error);
     if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1) {
         const QString reason = error.error != QJsonParseError::NoError ? error.errorString() : u"empty or several values"_s;
-        const int position = std::max(0, error.offset - 1);
-        return fail(u"JSON 解析失败：%1（位置 %2）"_s.arg(reason).arg(position));
+        return fail(jsonErrorText(text, std::max(0, error.offset - 1), reason)); // offset past the added "["
     }
     return document.array().at(0);
 }

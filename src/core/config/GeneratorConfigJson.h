@@ -45,7 +45,7 @@ void applyConfigPatch(GeneratorConfig& config, const ConfigPatch& patch);
 Result<GeneratorConfig> normalizeGeneratorConfig(const QJsonValue& input, const GeneratorConfig& base);
 
 /// Parses any JSON text (an object, an array or a scalar). Fails with
-/// "JSON 解析失败：<reader's message>（位置 N）" for text that is not JSON.
+/// "JSON 格式错误（第 N 个字符）：<reader's message>" for text that is not JSON (see jsonErrorText).
 Result<QJsonValue> parseJsonText(const QByteArray& text);
 
 } // namespace mazhou::config

@@ -47,13 +47,51 @@ bool isUnicodeWhiteSpace(char32_t c)
         || c == 0x205F || c == 0x3000;
 }
 
+// The code points of `text`; an unpaired surrogate that stands for a byte of a name that is not
+// UTF-8 (U+DC80–U+DCFF, see FsPath.h) is kept as it is, any other one becomes U+FFFD.
+QList<char32_t> codePointsKeepingBytes(const QString& text)
+{
+    QList<char32_t> points;
+    points.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            points.append(QChar::surrogateToUcs4(c, text[++i].unicode()));
+        } else if (QChar::isSurrogate(c)) {
+            const bool escapedByte = c >= 0xDC80 && c <= 0xDCFF;
+            points.append(escapedByte ? char32_t(c) : char32_t(QChar::ReplacementCharacter));
+        } else {
+            points.append(c);
+        }
+    }
+    return points;
+}
+
+// The text of `points` (the inverse of codePointsKeepingBytes).
+QString textOf(const QList<char32_t>& points, qsizetype count)
+{
+    QString text;
+    text.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const char32_t c = points[i];
+        if (QChar::requiresSurrogates(c)) {
+            text.append(QChar(QChar::highSurrogate(c)));
+            text.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            text.append(QChar(char16_t(c)));
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 QString sanitizeFileName(const QString& name)
 {
-    // 1. Control characters and the nine forbidden characters become "_".
+    // 1. Control characters and the nine forbidden characters become "_". The bytes of a name
+    //    that is not UTF-8 stay as they are.
     QList<char32_t> chars;
-    for (char32_t c : name.toUcs4())
+    for (char32_t c : codePointsKeepingBytes(name))
         chars.append(isForbiddenInName(c) ? U'_' : c);
 
     // 2. White space at both ends, then 3. dots at both ends.
@@ -73,7 +111,7 @@ QString sanitizeFileName(const QString& name)
     if (chars.isEmpty())
         return u"untitled"_s;
 
-    QString result = QString::fromUcs4(chars.constData(), chars.size());
+    QString result = textOf(chars, chars.size());
     // 5. Reserved device names.
     if (isReservedDeviceName(result)) {
         result += u'_';
@@ -81,7 +119,7 @@ QString sanitizeFileName(const QString& name)
     }
     // 6. At most 120 code points.
     if (chars.size() > kMaxNameLength)
-        result = QString::fromUcs4(chars.constData(), kMaxNameLength);
+        result = textOf(chars, kMaxNameLength);
     // A name that needed nothing shares the caller's text instead of holding a copy (a batch's
     // name table keeps one per row).
     return result == name ? name : result;

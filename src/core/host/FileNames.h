@@ -12,7 +12,8 @@ namespace mazhou::host {
 ///  4. nothing left → "untitled";
 ///  5. a reserved device name (CON, PRN, AUX, NUL, COM1–COM9, LPT1–LPT9, any ASCII case) gets "_";
 ///  6. at most the first 120 characters (code points) are kept.
-/// The result is never empty and never holds a path separator.
+/// The result is never empty and never holds a path separator. The bytes of a name that is not
+/// UTF-8 (escaped in the text, see FsPath.h) are kept, each counting as one code point.
 QString sanitizeFileName(const QString& name);
 
 /// The longest file name a file system takes, in bytes of its UTF-8 form (ext4, XFS, Btrfs; NTFS

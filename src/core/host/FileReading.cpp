@@ -43,14 +43,14 @@ Result<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
 #ifdef Q_OS_WIN
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+        return fail(explainSystemText(file.errorString()));
     if (file.isSequential())
         return fail(notRegularFileText());
     if (file.size() > maxBytes)
         return fail(tooLargeText(maxBytes));
     QByteArray bytes = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+        return fail(explainSystemText(file.errorString()));
 #else
     // Opened without blocking, so a FIFO with no writer cannot hold the program; then only a
     // regular file is read.

@@ -174,15 +174,15 @@ Status writeFileReplacing(const QString& path, const QByteArray& bytes, Durabili
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+        return fail(explainSystemText(file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString message = file.errorString();
+        const QString message = explainSystemText(file.errorString());
         file.cancelWriting();
         return fail(message);
     }
     Q_UNUSED(durability);
     if (!file.commit())
-        return fail(file.errorString());
+        return fail(explainSystemText(file.errorString()));
     return {};
 #endif
 }

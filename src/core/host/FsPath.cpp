@@ -87,13 +87,26 @@ QString displayPath(const QString& path)
     return shown;
 }
 
+QString absoluteCleanPath(const QString& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(toFsPath(path), error);
+    if (error)
+        return path;
+    std::filesystem::path clean = absolute.lexically_normal();
+    // "dir/." and "dir/.." end in a separator once normal; the folder's own path has none.
+    if (!clean.has_filename() && clean.has_relative_path())
+        clean = clean.parent_path();
+    return fromFsPath(clean);
+}
+
 bool openForReading(QFile& file, const QString& path, QString& errorText)
 {
 #ifdef Q_OS_WIN
     file.setFileName(path);
     if (file.open(QIODevice::ReadOnly))
         return true;
-    errorText = file.errorString();
+    errorText = explainSystemText(file.errorString());
     return false;
 #else
     const int fd = ::open(encodeFsText(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -103,7 +116,7 @@ bool openForReading(QFile& file, const QString& path, QString& errorText)
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        errorText = file.errorString();
+        errorText = explainSystemText(file.errorString());
         return false;
     }
     return true;

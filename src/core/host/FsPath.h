@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ErrorTexts.h"
+
 #include <filesystem>
 #include <QByteArray>
 #include <QFile>
@@ -46,10 +48,17 @@ inline QString fromFsPath(const std::filesystem::path& path)
 #endif
 }
 
-/// The operating system's own text for an error.
+/// `path` made absolute: joined to the working folder when relative, then "." and ".." taken out
+/// by their text (as QDir::cleanPath does), every byte of both kept (QFileInfo's absolute paths
+/// turn the bytes of a name that is not UTF-8 into U+FFFD). `path` unchanged when the working
+/// folder cannot be read.
+QString absoluteCleanPath(const QString& path);
+
+/// The operating system's own text for an error, led by the program's Chinese sentence for it
+/// ("磁盘空间不足（No space left on device）", see systemErrorText).
 inline QString systemText(const std::error_code& error)
 {
-    return QString::fromLocal8Bit(error.message());
+    return systemErrorText(error);
 }
 
 /// Opens `file` for reading at the path text `path` (its real bytes, see above).

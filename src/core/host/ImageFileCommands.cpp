@@ -93,7 +93,7 @@ Result<ImageFileItem> readImageFileItem(const QString& path)
         return fail(u"Failed to read "_s + displayPath(path) + u": "_s + errorText);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return fail(u"Failed to read "_s + displayPath(path) + u": "_s + file.errorString());
+        return fail(u"Failed to read "_s + displayPath(path) + u": "_s + explainSystemText(file.errorString()));
     return ImageFileItem{fileStemOf(path), path, std::move(bytes)};
 }
 

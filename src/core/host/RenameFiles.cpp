@@ -1,5 +1,6 @@
 #include "host/RenameFiles.h"
 
+#include "common/Paths.h"
 #include "common/Result.h"
 #include "host/FileNames.h"
 #include "host/FsPath.h"
@@ -55,7 +56,7 @@ mazhou::Status renameWithoutReplacing(const fs::path& source, const fs::path& ta
 
 QString targetKey(const fs::path& target)
 {
-    return fromFsPath(target).toLower();
+    return lowerCaseKeepingBytes(fromFsPath(target));
 }
 
 PreparedRename prepare(const RenamePayload& item)
@@ -64,7 +65,7 @@ PreparedRename prepare(const RenamePayload& item)
     prepared.source = toFsPath(item.path);
     prepared.result.path = item.path;
     const QString oldName = lastPathComponent(item.path);
-    prepared.result.oldName = oldName.contains(QChar::ReplacementCharacter) ? QString() : oldName;
+    prepared.result.oldName = hasUndecodableBytes(oldName) ? QString() : oldName; // only a name that is valid Unicode
     prepared.result.newName = sanitizeFileName(item.newName);
     if (const auto directory = directoryPart(prepared.source)) {
         prepared.target = *directory / toFsPath(prepared.result.newName);

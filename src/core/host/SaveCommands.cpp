@@ -173,6 +173,11 @@ QString claimSaveFilesName(const QString& wanted, SaveNameTable& names)
     return claimFileName(wanted, fileNaming(), names);
 }
 
+QString claimSaveImagesName(const QString& wanted, SaveNameTable& names, const QString& extension)
+{
+    return claimFileName(wanted, imageNaming(extension), names);
+}
+
 Result<SaveResult> saveFiles(const QString& outputDir, const QList<ImagePayload>& files, SaveNameTable& names)
 {
     return savePayloads(outputDir, files, fileNaming(), names);

@@ -45,6 +45,10 @@ Result<SaveResult> saveFiles(const QString& outputDir, const QList<ImagePayload>
 /// `names` as saveFiles would (use a copy of the table to look ahead without claiming).
 QString claimSaveFilesName(const QString& wanted, SaveNameTable& names);
 
+/// The file name saveImages gives the next image named `wanted` under `names` (with `extension`),
+/// claimed in `names` as saveImages would.
+QString claimSaveImagesName(const QString& wanted, SaveNameTable& names, const QString& extension = QStringLiteral(".png"));
+
 /// Checks that `outputPath` lies directly in `outputDir` once both are canonical.
 Status checkOutputPath(const QString& outputDir, const QString& outputPath);
 

@@ -20,7 +20,7 @@ Result<QString> readConfigFile(const QString& path)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(bytes);
     if (decoder.hasError())
-        return fail(u"stream did not contain valid UTF-8"_s);
+        return fail(notUtf8TextMessage());
     return text;
 }
 

@@ -9,7 +9,7 @@ namespace mazhou::host {
 
 /// read_config_file: the whole file as UTF-8 text. Reads only a regular file of at most
 /// kMaxConfigFileBytes (see readRegularFile for those messages). Fails with the system's error
-/// text, or "stream did not contain valid UTF-8".
+/// text, or notUtf8TextMessage() ("配置文件不是 UTF-8 文本（stream did not contain valid UTF-8）").
 Result<QString> readConfigFile(const QString& path);
 
 /// write_config_file: creates the directory part with its parents, then writes `content`

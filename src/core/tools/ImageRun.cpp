@@ -4,6 +4,7 @@
 #include "common/Paths.h"
 #include "host/ImageFileCommands.h"
 #include "host/FsPath.h"
+#include "host/SameFile.h"
 #include "host/SaveCommands.h"
 #include "tools/ImageConversion.h"
 
@@ -70,27 +71,23 @@ void convertGroup(const QList<host::ImageFileItem>& items, const ImageToolSettin
     }
 }
 
-/// The canonical form of a path for comparing (the path itself when it does not exist yet).
-QString comparablePath(const QString& path)
-{
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(host::toFsPath(path), error);
-    return error ? path : host::fromFsPath(canonical);
-}
-
-/// The first output that would be written over one of the sources: its source result and path.
+/// The first output that would be written over one of the sources (the same file, by
+/// host::fileIdentity): its source result and path.
 std::optional<std::pair<qsizetype, QString>> outputOverSource(const QList<ImageToolResult>& results,
                                                               const QString& outputDir, host::SaveNameTable names)
 {
-    QHash<QString, qsizetype> sources;
-    for (qsizetype i = 0; i < results.size(); ++i)
-        sources.insert(comparablePath(results[i].path), i);
+    QHash<host::FileIdentity, qsizetype> sources;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        if (const std::optional<host::FileIdentity> source = host::fileIdentity(results[i].path))
+            sources.insert(*source, i);
+    }
     for (const ImageToolResult& result : results) {
         if (result.outputName.isEmpty())
             continue;
         const QString target = host::fromFsPath(host::toFsPath(outputDir)
                                                 / host::toFsPath(host::claimSaveFilesName(result.outputName, names)));
-        if (const auto found = sources.constFind(comparablePath(target)); found != sources.cend())
+        const std::optional<host::FileIdentity> existing = host::fileIdentity(target); // none: nothing is there yet
+        if (const auto found = existing ? sources.constFind(*existing) : sources.cend(); found != sources.cend())
             return std::pair{*found, target};
     }
     return std::nullopt;

@@ -13,12 +13,12 @@ namespace {
 
 QString resultKey(const QString& path, const QString& newName)
 {
-    return pathKey(path) + u"::"_s + newName.toLower();
+    return pathKey(path) + u"::"_s + lowerCaseKeepingBytes(newName);
 }
 
 QString targetKey(const QString& path, const QString& newName)
 {
-    return pathKey(dirName(path)) + u'\\' + newName.toLower();
+    return pathKey(dirName(path)) + u'\\' + lowerCaseKeepingBytes(newName);
 }
 
 } // namespace
@@ -88,7 +88,7 @@ QList<RenamePreviewItem> buildRenamePreview(const QStringList& paths, const Rena
         } else if (targetUses.value(targetKey(item.path, item.newName)) > 1) {
             item.status = RenameStatus::Duplicate;
             item.message = u"新文件名重复"_s;
-        } else if (item.oldName.compare(item.newName, Qt::CaseInsensitive) == 0) {
+        } else if (lowerCaseKeepingBytes(item.oldName) == lowerCaseKeepingBytes(item.newName)) {
             item.status = RenameStatus::Same;
             item.message = u"无变化"_s;
         } else {

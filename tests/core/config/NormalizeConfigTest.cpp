@@ -147,7 +147,7 @@ TEST(ConfigFile, ReadingFailures)
 {
     const Result<GeneratorConfig> notJson = readConfigFileText("{\"size\": ", GeneratorConfig{});
     ASSERT_FALSE(notJson.has_value());
-    EXPECT_TRUE(notJson.error().startsWith(u"JSON 解析失败"_s)) << qPrintable(notJson.error());
+    EXPECT_TRUE(notJson.error().startsWith(u"JSON 格式错误（第 "_s)) << qPrintable(notJson.error());
     const Result<GeneratorConfig> list = readConfigFileText("[1, 2]", GeneratorConfig{});
     ASSERT_FALSE(list.has_value());
     EXPECT_EQ(list.error(), u"配置文件格式无效"_s);

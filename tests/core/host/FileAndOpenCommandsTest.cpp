@@ -22,8 +22,8 @@ TEST(WholeFiles, WriteCreatesParentsAndReplacesReadChecksUtf8)
 
     ASSERT_TRUE(writeBinaryFile(t.path(u"bin"_s), QByteArray("\xff\xfe\x00", 3)));
     EXPECT_EQ(readFileBytes(t.path(u"bin"_s)), QByteArray("\xff\xfe\x00", 3));
-    EXPECT_EQ(readConfigFile(t.path(u"bin"_s)).error(), u"stream did not contain valid UTF-8"_s);
-    EXPECT_EQ(readConfigFile(t.path(u"none"_s)).error(), u"No such file or directory"_s);
+    EXPECT_EQ(readConfigFile(t.path(u"bin"_s)).error(), u"配置文件不是 UTF-8 文本（stream did not contain valid UTF-8）"_s);
+    EXPECT_EQ(readConfigFile(t.path(u"none"_s)).error(), u"文件或文件夹不存在（No such file or directory）"_s);
 
     t.make(u"blocker"_s);
     EXPECT_FALSE(writeBinaryFile(t.path(u"blocker/x"_s), "x"));

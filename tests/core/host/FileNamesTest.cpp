@@ -30,6 +30,8 @@ TEST(SanitizeFileName, Table)
         /* 17 */ {u". a ."_s, u" a "_s},                  // spaces uncovered by the dot step stay
         /* 18 */ {u"a.png"_s, u"a.png"_s},
         /* 19 */ {u"\U0001F600x"_s, u"\U0001F600x"_s},    // astral characters count once
+        /* 20 */ {u"p_"_s + QChar(0xDCFF) + QChar(0xDCFE) + u"a"_s, u"p_"_s + QChar(0xDCFF) + QChar(0xDCFE) + u"a"_s}, // bytes of a name that is not UTF-8
+        /* 21 */ {QChar(0xD800) + u"a"_s, u"\uFFFDa"_s},   // any other lone surrogate is no character
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(sanitizeFileName(cases[i].input), cases[i].expected) << "row " << i;

@@ -79,7 +79,7 @@ TEST(FileWriting, AWriteTheDiskRefusesFailsAndLeavesTheFinalNameAsItWas)
             written = writeFileReplacing(path, big, cases[i].durability);
         }
         ASSERT_FALSE(written);
-        EXPECT_EQ(written.error(), u"File too large"_s);
+        EXPECT_EQ(written.error(), u"文件过大（File too large）"_s);
         // Nothing half-written under the name, and no temporary file left beside it.
         EXPECT_EQ(allEntries(t.path({})), cases[i].existing ? QStringList{u"out.png"_s} : QStringList{});
         if (cases[i].existing) {

@@ -94,7 +94,7 @@ TEST(ReadImageFiles, AsGivenWithoutFilterAndFailingOnTheFirstMissingFile)
     const QString missing = t.path(u"gone.png"_s);
     const auto failed = readImageFiles({text, missing});
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error(), u"Failed to read "_s + missing + u": No such file or directory"_s);
+    EXPECT_EQ(failed.error(), u"Failed to read "_s + missing + u": 文件或文件夹不存在（No such file or directory）"_s);
 }
 
 TEST(ReadImagePaths, ResolvesThenReads)
@@ -153,5 +153,5 @@ TEST(ImageFileCommands, NamesThatAreNotUtf8AreReadByTheirOwnBytes)
     const auto missing = readImageFiles({decodeFsBytes(dir + "/\xB1\xC8.png")});
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().toStdString(), (u"Failed to read "_s + t.path(u"in/"_s) + QString(2, QChar(QChar::ReplacementCharacter))
-                                   + u".png: No such file or directory"_s).toStdString());
+                                   + u".png: 文件或文件夹不存在（No such file or directory）"_s).toStdString());
 }

@@ -1,8 +1,12 @@
 #include "HostTestDir.h"
 
+#include "host/FsPath.h"
 #include "host/RenameFiles.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace mazhou::host;
@@ -99,4 +103,34 @@ TEST(RenameFiles, ATargetThatIsALaterItemsCurrentNameExists)
     EXPECT_EQ(errorOf(results[1]), u"TARGET_EXISTS"_s);
     EXPECT_EQ(readFileBytes(one), "1");
     EXPECT_EQ(readFileBytes(two), "2");
+}
+
+TEST(RenameFiles, NamesAndFoldersThatAreNotUtf8KeepTheirBytes)
+{
+    HostTestDir t;
+    namespace fs = std::filesystem;
+    const fs::path folder = toFsPath(t.dir.path()) / "d\xe9";
+    fs::create_directory(folder);
+    const auto removeFolder = qScopeGuard([&] { fs::remove_all(folder); }); // QDir cannot name it
+    for (const char* name : {"\xff.txt", "\xfe.txt", "\xef\xbf\xbd.txt"}) // the last one is a real U+FFFD
+        std::ofstream(folder / name) << name;
+
+    // New names that differ only in those bytes, upper-case letters before them: no clash.
+    const auto results = renameFiles({
+        {fromFsPath(folder / "\xff.txt"), fromFsPath("P\xff.txt")},
+        {fromFsPath(folder / "\xfe.txt"), fromFsPath("P\xfe.txt")},
+        {fromFsPath(folder / "\xef\xbf\xbd.txt"), u"P\uFFFD.txt"_s},
+    });
+    ASSERT_EQ(results.size(), 3);
+    for (const RenameResult& result : results)
+        EXPECT_EQ(errorOf(result), u"ok"_s) << result.newPath.toStdString();
+    EXPECT_EQ(results[0].newPath, fromFsPath(folder / "P\xff.txt"));
+    EXPECT_EQ(results[0].oldName, QString());               // not valid Unicode
+    EXPECT_EQ(results[2].oldName, u"\uFFFD.txt"_s);          // valid Unicode, though odd
+    std::string content;
+    std::ifstream(folder / "P\xff.txt") >> content;
+    EXPECT_EQ(content, "\xff.txt");
+    std::ifstream(folder / "P\xfe.txt") >> content;
+    EXPECT_EQ(content, "\xfe.txt");
+    EXPECT_TRUE(fs::exists(folder / "P\xef\xbf\xbd.txt"));
 }
