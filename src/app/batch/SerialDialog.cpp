@@ -45,6 +45,12 @@ SerialDialog::SerialDialog(QWidget* window, const batch::SerialSpec& initial)
     m_error->setObjectName(u"serialError"_s);
     m_error->setWordWrap(true);
     m_error->setStyleSheet(u"color: #d4380d;"_s);
+    // The box keeps its size while the message comes and goes: room for two lines, always.
+    m_error->setMinimumHeight(2 * m_error->fontMetrics().lineSpacing() + 4);
+    m_error->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The number fields stand as tall as the text fields.
+    for (QSpinBox* field : {m_step, m_count})
+        field->setMinimumHeight(m_pattern->sizeHint().height());
 
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -110,7 +116,6 @@ void SerialDialog::update()
     m_first->setText(serials ? serials->valueAt(0) : u"—"_s);
     m_last->setText(serials ? serials->valueAt(serials->size() - 1) : u"—"_s);
     m_error->setText(message());
-    m_error->setVisible(!serials);
     m_accept->setEnabled(serials.has_value());
 }
 

@@ -98,9 +98,11 @@ Result<void> placeLabel(render::VectorScene& page, const render::VectorScene& sc
     transform.scale(mmPerUnit * unitsPerMm, mmPerUnit * unitsPerMm);
     render::appendScene(page, scene, transform);
 
-    // 3. The text centred under it, cut short in the middle when it is wider than the label.
+    // 3. The text centred right under it (a code smaller than its area takes its text along),
+    //    cut short in the middle when it is wider than the label.
     if (!text.isEmpty() && !areas.textArea.isEmpty()) {
-        const QRectF band(areas.textArea.topLeft() * unitsPerMm, areas.textArea.size() * unitsPerMm);
+        const double textTop = std::min(areas.textArea.top(), topLeft.y() + sizeMm.height());
+        const QRectF band(QPointF(areas.textArea.left(), textTop) * unitsPerMm, areas.textArea.size() * unitsPerMm);
         const QFont font = labelFont(band.height() / 1.25);
         const QFontMetricsF metrics(font);
         const QString shown = metrics.elidedText(text, Qt::ElideMiddle, band.width());

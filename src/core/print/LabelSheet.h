@@ -55,7 +55,8 @@ Result<void> checkLabelSheetLayout(const LabelSheetLayout& layout);
 QRectF labelCellMm(const LabelSheetLayout& layout, int index);
 
 /// Where a label's code and text go inside its cell (millimetres, page coordinates): the code
-/// within `codeArea` (centred), the text on one line across `textArea` (empty without text).
+/// within `codeArea` (centred), the text on one line across `textArea` (empty without text), moved
+/// up to right under a code that is shorter than its area.
 struct LabelAreas {
     QRectF codeArea;
     QRectF textArea;

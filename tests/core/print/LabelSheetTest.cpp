@@ -137,11 +137,15 @@ TEST(LabelSheet, ModuleSizeIsKeptOnPrinterDotsOrTheRowFails)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QImage page = test::rasterizePdf(file.readAll(), 406, 1); // two dots per printer dot
     EXPECT_EQ(test::decodedText(crop(page, labelCellMm(layout, 1), 406)), u"CODE-3"_s);
-    // The id under the code, beside the barcode's own text line.
+    // The id in its label, right under the code and its own text line (not at the label's foot).
     const QList<Word> words = pdfWords(path, 1);
     const auto id = std::ranges::find_if(words, [](const Word& word) { return word.text == u"c"_s; });
+    const auto line = std::ranges::find_if(words, [](const Word& word) { return word.text == u"CODE-3"_s; });
     ASSERT_NE(id, words.end());
-    EXPECT_TRUE(toPoints(labelAreas(layout, 1).textArea).adjusted(-1, -1, 1, 1).contains(id->box.center()));
+    ASSERT_NE(line, words.end());
+    EXPECT_TRUE(toPoints(labelCellMm(layout, 1)).contains(id->box.center()));
+    EXPECT_GT(id->box.top(), line->box.bottom());
+    EXPECT_LT(id->box.top() - line->box.bottom(), 3 * pointsPerMm);
 }
 
 TEST(LabelSheet, LayoutTextsAndLimits)
