@@ -18,7 +18,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -72,6 +75,22 @@ TEST(BatchSources, CsvFileIsPickedAndReadLikeAWorkbook)
     EXPECT_EQ(page.dataSource(), u"货品.csv"_s);
     EXPECT_EQ(page.view->tiles()->value(0), u"2"_s);
     EXPECT_EQ(page.state().notice(ViewId::Generator), (Toast{Toast::Tone::Success, u"已读取 CSV"_s, u"识别到 2 行有效数据"_s}));
+
+    // Dropped beside a picture, a tab-separated file is the one read.
+    const QString picture = f.dir.filePath(u"photo.png"_s);
+    test::writeFileBytes(picture, "\x89PNG");
+    const QString tsv = f.dir.filePath(u"清单.tsv"_s);
+    test::writeFileBytes(tsv, u"编号\t内容\nT-1\tfirst\n"_s.toUtf8());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(picture), QUrl::fromLocalFile(tsv)});
+    const QPoint at = page.view->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page.view, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page.view, &drop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.dataSource() == u"清单.tsv"_s && !page.batch().reading; }, 30000));
+    EXPECT_EQ(page.batch().rows, (QList<batch::BatchRow>{{2, u"T-1"_s, u"first"_s}}));
+    EXPECT_EQ(page.state().notice(ViewId::Generator)->title, u"已读取文本文件"_s);
 }
 
 TEST(BatchSources, CtrlVPastesSpreadsheetRows)
