@@ -295,17 +295,17 @@ void BatchGeneratorView::openSerialDialog()
 {
     if (batchBusy(m_state.views().generator))
         return;
-    auto* dialog = new SerialDialog(window(), m_serialSpec);
+    auto* dialog = new SerialDialog(window(), m_serialRange);
     connect(dialog, &SerialDialog::accepted, this, &BatchGeneratorView::useSerials);
     dialog->open();
 }
 
-void BatchGeneratorView::useSerials(const batch::SerialSpec& spec)
+void BatchGeneratorView::useSerials(const batch::SerialRange& range)
 {
-    const Result<batch::SerialRowSource> serials = batch::SerialRowSource::make(spec);
+    const Result<batch::SerialRowSource> serials = batch::SerialRowSource::make(range);
     if (!serials || batchBusy(m_state.views().generator))
         return;
-    m_serialSpec = spec;
+    m_serialRange = range;
     m_serialSource = true;
     const bool skipHeader = m_state.config().skipHeader;
     const Result<ImportedWorkbook> rows = serialRows(*serials, skipHeader);

@@ -49,7 +49,7 @@ public:
     void importWorkbook(const QString& path);
     /// Ctrl+V: the clipboard's tab-separated rows become the data source; ignored while busy.
     void pasteRows();
-    /// Opens "序列号"; its accepted spec becomes the data source.
+    /// Opens "序列号"; its accepted range becomes the data source.
     void openSerialDialog();
     /// The check box "标签纸 PDF" and its settings row.
     LabelSheetRow* labelSheetRow() const { return m_labelRow; }
@@ -103,11 +103,11 @@ private:
     quint64 m_previewGeneration = 0;
     bool m_previewRendering = false;
 
-    void useSerials(const batch::SerialSpec& spec);
+    void useSerials(const batch::SerialRange& range);
 
     // Serial numbers are the data source: they have no header row to leave out.
     bool m_serialSource = false;
-    batch::SerialSpec m_serialSpec{QStringLiteral("SN-######"), 1, 1, 100};
+    batch::SerialRange m_serialRange{QStringLiteral("SN-######"), 1, 1, 100};
     LabelSheetRow* m_labelRow = nullptr;
 
     bool m_refreshing = false;

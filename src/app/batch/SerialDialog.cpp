@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace mazhou::app {
 
-SerialDialog::SerialDialog(QWidget* window, const batch::SerialSpec& initial)
+SerialDialog::SerialDialog(QWidget* window, const batch::SerialRange& initial)
     : OverlayDialog(window, 420),
       m_pattern(new QLineEdit(initial.pattern)),
       m_from(new QLineEdit(QString::number(initial.from))),
@@ -83,13 +83,13 @@ SerialDialog::SerialDialog(QWidget* window, const batch::SerialSpec& initial)
     connect(m_accept, &QPushButton::clicked, this, [this] {
         if (!source())
             return;
-        Q_EMIT accepted(spec());
+        Q_EMIT accepted(range());
         dismiss();
     });
     update();
 }
 
-batch::SerialSpec SerialDialog::spec() const
+batch::SerialRange SerialDialog::range() const
 {
     bool ok = false;
     const qint64 from = m_from->text().toLongLong(&ok);
@@ -98,7 +98,7 @@ batch::SerialSpec SerialDialog::spec() const
 
 std::optional<batch::SerialRowSource> SerialDialog::source() const
 {
-    Result<batch::SerialRowSource> made = batch::SerialRowSource::make(spec());
+    Result<batch::SerialRowSource> made = batch::SerialRowSource::make(range());
     if (!made)
         return std::nullopt;
     return std::move(*made);
@@ -106,7 +106,7 @@ std::optional<batch::SerialRowSource> SerialDialog::source() const
 
 QString SerialDialog::message() const
 {
-    const Result<batch::SerialRowSource> made = batch::SerialRowSource::make(spec());
+    const Result<batch::SerialRowSource> made = batch::SerialRowSource::make(range());
     return made ? QString() : made.error();
 }
 

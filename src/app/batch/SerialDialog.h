@@ -14,11 +14,11 @@ namespace mazhou::app {
 
 /// "序列号": the template ("SN-######"), the start, the step and the count, with the first and
 /// the last value shown as they are typed (or why they cannot be made). "确定" takes only a
-/// spec that makes rows; "取消", Escape or a click outside closes without one.
+/// range that makes rows; "取消", Escape or a click outside closes without one.
 class SerialDialog : public OverlayDialog {
     Q_OBJECT
 public:
-    SerialDialog(QWidget* window, const batch::SerialSpec& initial);
+    SerialDialog(QWidget* window, const batch::SerialRange& initial);
 
     /// The serial numbers the fields describe, or nullopt when they make none (see message()).
     std::optional<batch::SerialRowSource> source() const;
@@ -34,10 +34,10 @@ public:
     QPushButton* acceptButton() const { return m_accept; }
 
 Q_SIGNALS:
-    void accepted(const batch::SerialSpec& spec);
+    void accepted(const batch::SerialRange& range);
 
 private:
-    batch::SerialSpec spec() const;
+    batch::SerialRange range() const;
     void update();
 
     QLineEdit* m_pattern;

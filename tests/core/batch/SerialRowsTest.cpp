@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 TEST(SerialRows, ExpandsTheRunOfHashes)
 {
     struct Case {
-        SerialSpec spec;
+        SerialRange range;
         QString first;
         QString last;
     };
@@ -26,9 +26,9 @@ TEST(SerialRows, ExpandsTheRunOfHashes)
         /* 3 */ {{u"X##"_s, 99, 7, 1}, u"X99"_s, u"X99"_s},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const Result<SerialRowSource> source = SerialRowSource::make(cases[i].spec);
+        const Result<SerialRowSource> source = SerialRowSource::make(cases[i].range);
         ASSERT_TRUE(source) << "row " << i << ": " << source.error().toStdString();
-        EXPECT_EQ(source->size(), cases[i].spec.count) << "row " << i;
+        EXPECT_EQ(source->size(), cases[i].range.count) << "row " << i;
         EXPECT_EQ(source->row(0), (BatchRow{1, cases[i].first, cases[i].first})) << "row " << i;
         const qsizetype last = source->size() - 1;
         EXPECT_EQ(source->row(last), (BatchRow{int(last + 1), cases[i].last, cases[i].last})) << "row " << i;
@@ -38,7 +38,7 @@ TEST(SerialRows, ExpandsTheRunOfHashes)
 TEST(SerialRows, RefusesWhatItCannotMakeBeforeAnyRow)
 {
     struct Case {
-        SerialSpec spec;
+        SerialRange range;
         QString error;
     };
     const Case cases[] = {
@@ -53,7 +53,7 @@ TEST(SerialRows, RefusesWhatItCannotMakeBeforeAnyRow)
         /* 8 */ {{u"#"_s, -1, 1, 1}, u"起始值不能小于 0"_s},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const Result<SerialRowSource> source = SerialRowSource::make(cases[i].spec);
+        const Result<SerialRowSource> source = SerialRowSource::make(cases[i].range);
         ASSERT_FALSE(source) << "row " << i;
         EXPECT_EQ(source.error(), cases[i].error) << "row " << i;
     }

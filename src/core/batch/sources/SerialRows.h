@@ -9,7 +9,7 @@ namespace mazhou::batch {
 
 /// Serial numbers asked for: `count` values from `from` on, `step` apart, each written into the
 /// run of `#` in `pattern`, zero-padded to the run's length ("SN-######", 1 → "SN-000001").
-struct SerialSpec {
+struct SerialRange {
     QString pattern;   // one run of 1..18 '#', any text around it
     qint64 from = 1;   // the first value, 0 or more
     qint64 step = 1;   // 1..1,000,000,000
@@ -23,25 +23,25 @@ inline constexpr qint64 kMaxSerialCount = 1'000'000;
 /// expanded text as both its `id` (the file name) and its `content`.
 class SerialRowSource final : public BatchRowSource {
 public:
-    /// Checks `spec` before any row is made, so that a counter that would outgrow its `#` run
+    /// Checks `range` before any row is made, so that a counter that would outgrow its `#` run
     /// is refused up front, never widened. Messages: "序列号模板中需要一段 #，例如 SN-######",
     /// "序列号模板中只能有一段连续的 #", "# 最多 18 位", "起始值不能小于 0",
     /// "步长必须在 1 到 1000000000 之间", "数量必须在 1 到 1000000 之间",
     /// "序列号超出 # 的位数：最后一个值 V 超过 N 位（最大 M）".
-    static Result<SerialRowSource> make(const SerialSpec& spec);
+    static Result<SerialRowSource> make(const SerialRange& range);
 
-    qsizetype size() const override { return qsizetype(m_spec.count); }
+    qsizetype size() const override { return qsizetype(m_range.count); }
     BatchRow row(qsizetype index) const override;
 
     /// The expanded text of value number `index` (0-based), in the range [0, size()).
     QString valueAt(qsizetype index) const;
-    const SerialSpec& spec() const { return m_spec; }
+    const SerialRange& range() const { return m_range; }
 
 private:
-    SerialRowSource(SerialSpec spec, qsizetype runStart, int runLength)
-        : m_spec(std::move(spec)), m_runStart(runStart), m_runLength(runLength) {}
+    SerialRowSource(SerialRange range, qsizetype runStart, int runLength)
+        : m_range(std::move(range)), m_runStart(runStart), m_runLength(runLength) {}
 
-    SerialSpec m_spec;
+    SerialRange m_range;
     qsizetype m_runStart;
     int m_runLength;
 };
