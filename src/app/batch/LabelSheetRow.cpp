@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -46,8 +47,22 @@ bool LabelSheetRow::isOn() const { return m_enabled->isChecked(); }
 void LabelSheetRow::setSheetLayout(const print::LabelSheetLayout& layout)
 {
     m_layout = layout;
-    m_summary->setText(labelSheetSummary(layout));
-    m_summary->setToolTip(m_summary->text());
+    m_summaryText = labelSheetSummary(layout);
+    m_summary->setToolTip(m_summaryText);
+    showSummary();
+}
+
+void LabelSheetRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    showSummary();
+}
+
+void LabelSheetRow::showSummary()
+{
+    // A narrow window shows the start of the line and "…"; the tooltip has all of it.
+    const int room = m_summary->contentsRect().width();
+    m_summary->setText(room > 0 ? m_summary->fontMetrics().elidedText(m_summaryText, Qt::ElideRight, room) : m_summaryText);
 }
 
 void LabelSheetRow::setControlsEnabled(bool enabled)

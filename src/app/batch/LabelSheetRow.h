@@ -31,11 +31,17 @@ public:
 Q_SIGNALS:
     void settingsRequested();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void showSummary();
+
     QCheckBox* m_enabled;
     QLabel* m_summary;
     QPushButton* m_settings;
     print::LabelSheetLayout m_layout;
+    QString m_summaryText;
 };
 
 } // namespace mazhou::app
