@@ -332,8 +332,8 @@ int runBatch(const QStringList& arguments)
         if (!serial)
             return failWith(u"序列号无效: "_s + serial.error());
         source = std::make_shared<batch::SerialRowSource>(*serial);
-        // The listing and the page-per-row sheet go through every row anyway.
-        if (options.dryRun || (!options.pdfSheet.isEmpty() && !options.labels))
+        // The listing goes through every row anyway.
+        if (options.dryRun)
             rows = batch::allRows(*source);
     } else {
         const Result<QByteArray> bytes = host::readRegularFile(options.workbook, workbook::kMaxWorkbookFileBytes);
@@ -416,7 +416,7 @@ int runBatch(const QStringList& arguments)
     } else if (!options.pdfSheet.isEmpty() && !outcome.failed()) {
         ProgressBar sheetProgress;
         const Result<print::PdfSheetOutcome> sheet = print::writePdfSheet(
-            rows, symbology, *settings, *printSettings, options.pdfSheet, [&](qsizetype done, qsizetype total) {
+            *source, symbology, *settings, *printSettings, options.pdfSheet, [&](qsizetype done, qsizetype total) {
                 sheetProgress.show(progressPercent(done, total), done, total);
             });
         sheetProgress.close();

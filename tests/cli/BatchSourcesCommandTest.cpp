@@ -87,6 +87,13 @@ TEST(BatchSourcesCommand, SerialsOntoALabelSheet)
     EXPECT_EQ(readBack(QDir(out).filePath(u"SN-1140.png"_s)), u"SN-1140"_s);
     EXPECT_EQ(pdfPages(sheet), 2);
     EXPECT_TRUE(run.outText().contains(u"标签纸 PDF：2 页，30 个标签"_s)) << run.outText().toStdString();
+
+    // Without --labels the sheet has a page per serial number.
+    const QString pages = dir.filePath(u"pages.pdf"_s);
+    const CliRun perRow = runCli({u"batch"_s, u"--serial"_s, u"P#"_s, u"--count"_s, u"7"_s, u"-o"_s, dir.filePath(u"out2"_s),
+                                  u"--defaults"_s, u"--no-verify"_s, u"--pdf-sheet"_s, pages});
+    ASSERT_EQ(perRow.exitCode, 0) << perRow.errText().toStdString();
+    EXPECT_EQ(pdfPages(pages), 7);
 }
 
 TEST(BatchSourcesCommand, RefusalsBeforeAnythingIsWritten)
