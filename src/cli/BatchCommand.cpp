@@ -8,6 +8,9 @@
 #include "batch/BatchRows.h"
 #include "common/Format.h"
 #include "batch/BatchRun.h"
+#include "batch/sources/SerialRows.h"
+#include "batch/sources/TextTable.h"
+#include "print/LabelSheet.h"
 #include "print/PdfSheet.h"
 #include "host/WholeFileCommands.h"
 #include "render/ContentCheck.h"
@@ -45,12 +48,25 @@ namespace {
 QString usageText()
 {
     return u"用法: mazhou batch WORKBOOK -o DIR [选项]\n"
+           "      mazhou batch --serial TEMPLATE --count N [--from K] [--step S] -o DIR [选项]\n"
            "读取工作簿（.xlsx 或 .xls）第一张工作表：A 列编号作为文件名，B 列为内容，每行生成一个文件\n"
-           "（PNG，或按 --format 生成 SVG、PDF）。\n\n"
+           "（PNG，或按 --format 生成 SVG、PDF）。WORKBOOK 也可以是 .csv（逗号分隔，可用双引号）、\n"
+           ".tsv 或 .txt（制表符分隔；没有制表符的行是内容，行号作编号），UTF-8 或 GBK 编码。\n\n"
            "  -o, --output DIR   保存目录（默认取配置中的 outputDir）\n"
            "  --type ID          码制（默认取配置中的 selectedSymbologyId；mazhou types 列出全部）\n"_s
          + configOptionsHelp() + printOptionsHelp()
          + u"  --pdf-sheet FILE   另存一个 PDF 标签页文件：每行一页，页面为该码的打印尺寸\n"
+           "  --serial TEMPLATE  不读文件，生成序列号：TEMPLATE 中的一段 # 换成补零的序号\n"
+           "                     （SN-###### → SN-000001…），编号和内容都是序列号\n"
+           "  --count N          序列号个数（1 到 1000000）\n"
+           "  --from K           第一个序号（默认 1）\n"
+           "  --step S           序号步长（默认 1）\n"
+           "  --labels CxR       --pdf-sheet 改为标签纸：每页 C 列 R 行，按行依次排列，每个码缩放到标签内\n"
+           "                     （给了 --module-mm 时保持该 X 尺寸），并对齐到 --dpi 的打印点\n"
+           "  --label-text T     标签下方的文字：id（编号，默认）、content（内容）或 none\n"
+           "  --label-page P     纸张：A4（默认）、A5、Letter 或 宽x高（毫米）\n"
+           "  --label-margin M   页边距（毫米）：M 或 左右x上下（默认 8）\n"
+           "  --label-gap G      标签间距（毫米）：G 或 横向x纵向（默认 2）\n"
            "  --skip-header      首行是表头\n"
            "  --failures FILE    有失败行时把失败明细导出为 .xlsx 工作簿\n"
            "  --jobs N           渲染线程数（默认为处理器核数）\n"
@@ -77,7 +93,89 @@ struct BatchOptions {
     int jobs = 0;
     bool dryRun = false;
     bool verify = true;
+    // Serial numbers instead of a file.
+    bool serial = false;
+    QString serialPattern;
+    std::optional<qint64> serialCount;
+    std::optional<qint64> serialFrom;
+    std::optional<qint64> serialStep;
+    // A label sheet instead of one page per row.
+    std::optional<print::LabelSheetLayout> labels;
+    QStringList labelOptions; // label options given, to refuse them without --labels
 };
+
+/// The files a run reads: the data file (none for serial numbers) and the settings files.
+QStringList runInputs(const BatchOptions& options)
+{
+    QStringList inputs = configInputPaths(options.config);
+    if (!options.workbook.isEmpty())
+        inputs.prepend(options.workbook);
+    return inputs;
+}
+
+/// The serial and label-sheet options: true when `arguments[i]` was one (and `i` moved past it).
+Result<bool> takeSourceOption(const QStringList& arguments, qsizetype& i, BatchOptions& options)
+{
+    static const QStringList names{u"--serial"_s, u"--count"_s, u"--from"_s, u"--step"_s, u"--labels"_s,
+                                   u"--label-text"_s, u"--label-page"_s, u"--label-margin"_s, u"--label-gap"_s};
+    const QString argument = arguments[i];
+    if (!names.contains(argument))
+        return false;
+    if (i + 1 >= arguments.size())
+        return fail(argument + u" 缺少参数"_s);
+    const QString text = arguments[i + 1];
+    i += 2;
+    auto number = [&](qint64 low, qint64 high) -> Result<qint64> {
+        bool ok = false;
+        const qint64 value = text.toLongLong(&ok);
+        if (!ok || value < low || value > high)
+            return fail(u"%1 需要 %2 到 %3 之间的整数"_s.arg(argument).arg(low).arg(high));
+        return value;
+    };
+    if (argument.startsWith(u"--label"_s)) {
+        options.labelOptions.append(argument);
+        if (!options.labels)
+            options.labels.emplace();
+    }
+    if (argument == u"--serial"_s) {
+        options.serialPattern = text;
+        options.serial = true;
+        return true;
+    }
+    if (argument == u"--count"_s || argument == u"--from"_s || argument == u"--step"_s) {
+        const Result<qint64> value = argument == u"--count"_s ? number(1, batch::kMaxSerialCount)
+                                     : argument == u"--from"_s ? number(0, Q_INT64_C(999999999999999999))
+                                                               : number(1, 1'000'000'000);
+        if (!value)
+            return fail(value.error());
+        (argument == u"--count"_s ? options.serialCount : argument == u"--from"_s ? options.serialFrom : options.serialStep) = *value;
+        return true;
+    }
+    print::LabelSheetLayout& layout = *options.labels;
+    if (argument == u"--labels"_s) {
+        const Result<QSize> grid = print::parseLabelGrid(text);
+        if (!grid)
+            return fail(grid.error());
+        layout.columns = grid->width();
+        layout.rows = grid->height();
+    } else if (argument == u"--label-text"_s) {
+        const Result<print::LabelText> shown = print::labelTextFromText(text);
+        if (!shown)
+            return fail(shown.error());
+        layout.text = *shown;
+    } else if (argument == u"--label-page"_s) {
+        const Result<QSizeF> page = print::parsePageSize(text);
+        if (!page)
+            return fail(page.error());
+        layout.pageMm = *page;
+    } else {
+        const Result<QSizeF> spacing = print::parseSpacingMm(text);
+        if (!spacing)
+            return fail(spacing.error());
+        (argument == u"--label-margin"_s ? layout.marginMm : layout.gapMm) = *spacing;
+    }
+    return true;
+}
 
 Result<BatchOptions> parseOptions(const QStringList& arguments)
 {
@@ -87,6 +185,11 @@ Result<BatchOptions> parseOptions(const QStringList& arguments)
         if (!tookConfig)
             return fail(tookConfig.error());
         if (*tookConfig)
+            continue;
+        const Result<bool> tookSource = takeSourceOption(arguments, i, options);
+        if (!tookSource)
+            return fail(tookSource.error());
+        if (*tookSource)
             continue;
         const Result<bool> tookPrint = takePrintOption(arguments, i, options.print);
         if (!tookPrint)
@@ -137,7 +240,21 @@ Result<BatchOptions> parseOptions(const QStringList& arguments)
             return fail(u"多余的参数: "_s + argument);
         ++i;
     }
-    if (options.workbook.isEmpty())
+    const bool serial = options.serial;
+    if (serial && !options.workbook.isEmpty())
+        return fail(u"--serial 不读文件，不能同时给出工作簿: "_s + options.workbook);
+    if (!serial && (options.serialCount || options.serialFrom || options.serialStep))
+        return fail(u"--count、--from 和 --step 需要与 --serial 一起使用"_s);
+    if (serial && !options.serialCount)
+        return fail(u"--serial 需要 --count N"_s);
+    if (!options.labelOptions.isEmpty() && !options.labelOptions.contains(u"--labels"_s))
+        return fail(u"--label-text、--label-page、--label-margin 和 --label-gap 需要与 --labels 一起使用"_s);
+    if (options.labels && options.pdfSheet.isEmpty())
+        return fail(u"--labels 需要与 --pdf-sheet FILE 一起使用"_s);
+    if (options.labels)
+        if (Result<void> checked = print::checkLabelSheetLayout(*options.labels); !checked)
+            return fail(checked.error());
+    if (options.workbook.isEmpty() && !serial)
         return fail(u"缺少工作簿路径"_s);
     return options;
 }
@@ -153,7 +270,7 @@ QString escapedField(const QString& text)
 /// Refuses a run whose row files would replace one of its inputs (a picture or settings file lying
 /// in the output folder under a row's name). The names are claimed as the run claims them, every
 /// row counted as written, so a name a failed row would leave free counts too.
-Status refuseRowFilesOverInputs(const QList<batch::BatchRow>& rows, const QString& outputDir, const QString& extension,
+Status refuseRowFilesOverInputs(const batch::BatchRowSource& rows, const QString& outputDir, const QString& extension,
                                 const QStringList& inputs)
 {
     // Only an input in the output folder itself can be reached: most runs stop here.
@@ -167,8 +284,9 @@ Status refuseRowFilesOverInputs(const QList<batch::BatchRow>& rows, const QStrin
     if (near.isEmpty())
         return {};
     host::SaveNameTable names;
-    for (const batch::BatchRow& row : rows) {
-        const QString path = host::fromFsPath(host::toFsPath(outputDir) / host::toFsPath(host::claimSaveImagesName(row.id, names, extension)));
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        const QString path = host::fromFsPath(host::toFsPath(outputDir)
+                                              / host::toFsPath(host::claimSaveImagesName(rows.row(index).id, names, extension)));
         if (Status apart = host::refuseOutputOverInput(path, near); !apart)
             return apart;
     }
@@ -231,7 +349,10 @@ int runBatch(const QStringList& arguments)
     const BatchOptions& options = *parsed;
     // The failure report and the label sheet never replace what the run reads.
     if (!options.dryRun) {
-        const QStringList inputs = QStringList{options.workbook} + configInputPaths(options.config);
+        const QStringList inputs = runInputs(options);
+        if (!options.failuresFile.isEmpty() && !options.pdfSheet.isEmpty()
+            && host::absoluteCleanPath(options.failuresFile) == host::absoluteCleanPath(options.pdfSheet))
+            return failWith(u"失败明细和标签页不能写入同一个文件: "_s + options.pdfSheet);
         for (const QString& output : {options.failuresFile, options.pdfSheet}) {
             if (const Status apart = host::refuseOutputOverInput(output, inputs); !apart)
                 return failWith(apart.error());
@@ -253,15 +374,28 @@ int runBatch(const QStringList& arguments)
 
     // The file and its sheet are let go once the rows are taken: only the rows stay for the run.
     QList<batch::BatchRow> rows;
-    {
+    // Serial numbers are made as the run takes them; a file's rows are read first.
+    std::shared_ptr<const batch::BatchRowSource> source;
+    if (options.serial) {
+        const Result<batch::SerialRowSource> serial = batch::SerialRowSource::make(
+            {options.serialPattern, options.serialFrom.value_or(1), options.serialStep.value_or(1), *options.serialCount});
+        if (!serial)
+            return failWith(u"序列号无效: "_s + serial.error());
+        source = std::make_shared<batch::SerialRowSource>(*serial);
+        // The listing goes through every row anyway.
+        if (options.dryRun)
+            rows = batch::allRows(*source);
+    } else {
         const Result<QByteArray> bytes = host::readRegularFile(options.workbook, workbook::kMaxWorkbookFileBytes);
         if (!bytes)
             return failWith(u"读取失败: 无法读取文件 "_s + options.workbook + u"（"_s + bytes.error() + u"）"_s);
         batch::BatchRowCollector collector(options.skipHeader || settings->skipHeader);
-        const Status read = workbook::readWorkbookRows(*bytes, batch::kBatchColumns, [&collector](QStringList&& row) { collector.add(row); });
+        const Status read = batch::readBatchDataRows(*bytes, options.workbook, batch::kBatchColumns,
+                                                     [&collector](QStringList&& row) { collector.add(row); });
         if (!read)
             return failWith(u"读取失败: "_s + read.error());
         rows = collector.take();
+        source = std::make_shared<batch::BatchRowList>(rows);
     }
 
     if (options.dryRun) {
@@ -289,7 +423,7 @@ int runBatch(const QStringList& arguments)
     const QString outputDir = options.outputDir.isEmpty() ? settings->outputDir : options.outputDir;
     if (outputDir.isEmpty())
         return failWith(u"缺少保存目录（-o DIR）"_s);
-    if (rows.isEmpty())
+    if (source->size() == 0)
         return failWith(u"没有可生成的数据：工作簿中没有编号和内容都不为空的行"_s);
 
     const Result<print::PrintSettings> printSettings = resolvePrintSettings(options.print, *settings);
@@ -298,11 +432,10 @@ int runBatch(const QStringList& arguments)
 
     const bool printed = options.print.any() || printSettingsInUse(*settings);
     const QString extension = printed ? print::outputExtension(printSettings->format) : u".png"_s;
-    if (const Status apart = refuseRowFilesOverInputs(rows, outputDir, extension, QStringList{options.workbook} + configInputPaths(options.config));
-        !apart)
+    if (const Status apart = refuseRowFilesOverInputs(*source, outputDir, extension, runInputs(options)); !apart)
         return failWith(apart.error());
 
-    batch::BatchRun run(rows, symbology, *settings, outputDir);
+    batch::BatchRun run(source, symbology, *settings, outputDir);
     run.setJobs(options.jobs > 0 ? options.jobs : QThread::idealThreadCount());
     run.setVerify(options.verify);
     if (printed)
@@ -332,10 +465,26 @@ int runBatch(const QStringList& arguments)
             exitCode = 3;
     }
 
-    if (!options.pdfSheet.isEmpty() && !outcome.failed()) {
+    if (options.labels && !outcome.failed()) {
+        ProgressBar sheetProgress;
+        const Result<print::LabelSheetOutcome> sheet = print::writeLabelSheet(
+            *source, symbology, *settings, *printSettings, *options.labels, options.pdfSheet, [&](qsizetype done, qsizetype total) {
+                sheetProgress.show(progressPercent(done, total), done, total);
+            });
+        sheetProgress.close();
+        if (!sheet)
+            return failWith(u"标签纸 PDF 生成失败："_s + sheet.error());
+        for (const QString& note : sheet->notes)
+            printErr(note + u'\n');
+        for (const batch::BatchFailure& failure : sheet->failures)
+            printErr(u"  标签纸未放入 第 %1 行\t%2\t%3\n"_s.arg(failure.sourceRow).arg(escapedField(failure.id), escapedField(failure.reason)));
+        printOut(u"标签纸 PDF：%1 页，%2 个标签，已写入 %3\n"_s.arg(sheet->pages).arg(sheet->labels).arg(options.pdfSheet));
+        if (!sheet->failures.isEmpty() && exitCode == 0)
+            exitCode = 3;
+    } else if (!options.pdfSheet.isEmpty() && !outcome.failed()) {
         ProgressBar sheetProgress;
         const Result<print::PdfSheetOutcome> sheet = print::writePdfSheet(
-            rows, symbology, *settings, *printSettings, options.pdfSheet, [&](qsizetype done, qsizetype total) {
+            *source, symbology, *settings, *printSettings, options.pdfSheet, [&](qsizetype done, qsizetype total) {
                 sheetProgress.show(progressPercent(done, total), done, total);
             });
         sheetProgress.close();

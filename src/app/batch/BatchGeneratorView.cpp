@@ -6,6 +6,11 @@
 #include "app/common/PrintFormatBox.h"
 #include "app/batch/BatchPreviewCard.h"
 #include "app/batch/BatchSourceCard.h"
+#include "app/batch/BatchSources.h"
+#include "app/batch/LabelSheetDialog.h"
+#include "app/batch/LabelSheetRow.h"
+#include "app/batch/SerialDialog.h"
+#include "app/common/ClipboardService.h"
 #include "app/batch/BatchTable.h"
 #include "app/batch/BatchTasks.h"
 #include "app/common/CounterTiles.h"
@@ -18,8 +23,13 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QDateTime>
+#include <QDir>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -29,7 +39,7 @@ namespace mazhou::app {
 
 namespace {
 
-const FileFilter workbookFilter{u"Excel 工作簿"_s, {u"xlsx"_s, u"xls"_s}};
+const FileFilter workbookFilter{u"数据文件"_s, {u"xlsx"_s, u"xls"_s, u"csv"_s, u"tsv"_s, u"txt"_s}};
 const FileFilter xlsxFilter{u"Excel 工作簿"_s, {u"xlsx"_s}};
 
 // Below this width the two cards stand one above the other.
@@ -60,6 +70,9 @@ BatchGeneratorView::BatchGeneratorView(ViewContext& context, QWidget* parent)
     // The saved files' format, beside "开始生成".
     m_format = new PrintFormatBox(m_state, m_source);
     m_source->addHeaderWidget(m_format);
+    // A label sheet beside the files, under the source rows.
+    m_labelRow = new LabelSheetRow(m_source);
+    m_source->body()->addWidget(m_labelRow);
 
     body()->addWidget(m_tiles);
     body()->addWidget(m_source);
@@ -70,6 +83,18 @@ BatchGeneratorView::BatchGeneratorView(ViewContext& context, QWidget* parent)
     connect(m_source, &BatchSourceCard::startRequested, this, &BatchGeneratorView::startRun);
     connect(m_source, &BatchSourceCard::chooseWorkbookRequested, this, &BatchGeneratorView::chooseWorkbook);
     connect(m_source, &BatchSourceCard::saveTemplateRequested, this, &BatchGeneratorView::saveTemplate);
+    connect(m_source, &BatchSourceCard::serialRequested, this, &BatchGeneratorView::openSerialDialog);
+    connect(m_labelRow, &LabelSheetRow::settingsRequested, this, [this] {
+        auto* dialog = new LabelSheetDialog(window(), m_labelRow->sheetLayout());
+        connect(dialog, &LabelSheetDialog::accepted, this, [this](const print::LabelSheetLayout& layout) {
+            m_labelRow->setSheetLayout(layout);
+            m_labelRow->enabledBox()->setChecked(true);
+        });
+        dialog->open();
+    });
+    auto* paste = new QShortcut(QKeySequence::Paste, this);
+    paste->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(paste, &QShortcut::activated, this, &BatchGeneratorView::pasteRows);
     connect(m_source, &BatchSourceCard::chooseDirRequested, this, &BatchGeneratorView::chooseOutputDirectory);
     connect(m_source, &BatchSourceCard::openDirRequested, this, &BatchGeneratorView::openOutputDirectory);
     connect(m_preview, &BatchPreviewCard::openRequested, this, &BatchGeneratorView::openPreview);
@@ -97,7 +122,7 @@ BatchGeneratorView::BatchGeneratorView(ViewContext& context, QWidget* parent)
     });
     connect(&m_state, &AppState::pathsDropped, this, [this](ViewId view, const QStringList& paths) {
         if (view == ViewId::Generator)
-            importWorkbook(droppedWorkbookPath(paths));
+            importWorkbook(droppedDataPath(paths));
     });
     refresh();
 }
@@ -129,6 +154,7 @@ void BatchGeneratorView::refresh()
                             !config.outputDir.isEmpty(), controls);
         m_data->skipHeaderBox()->setChecked(config.skipHeader);
         m_data->skipHeaderBox()->setEnabled(controls.skipHeader);
+        m_labelRow->setControlsEnabled(!batchBusy(batch));
         showTable();
         m_preview->showState(batch);
 
@@ -276,12 +302,57 @@ void BatchGeneratorView::importWorkbook(const QString& path)
     m_state.changeView(ViewId::Generator, [](ViewStates& views) { beginWorkbookRead(views.generator); });
     const bool skipHeader = m_state.config().skipHeader;
     runInBackground(
-        this, [path, skipHeader] { return readBatchWorkbook(path, skipHeader); },
-        [this](const Result<ImportedWorkbook>& read) {
+        this, [path, skipHeader] { return readBatchDataFile(path, skipHeader); },
+        [this, path](const Result<ImportedWorkbook>& read) {
+            if (read)
+                m_serialSource = false;
             m_state.changeView(ViewId::Generator, [&](ViewStates& views) {
                 finishWorkbookRead(views.generator, read, m_state.config().skipHeader);
+                if (read && views.generator.notice)
+                    views.generator.notice->title = dataFileReadTitle(path);
             });
         });
+}
+
+void BatchGeneratorView::pasteRows()
+{
+    if (batchBusy(m_state.views().generator))
+        return;
+    const Result<ImportedWorkbook> pasted = clipboardRows(m_context.clipboard.text(), m_state.config().skipHeader);
+    if (!pasted) {
+        m_state.postNotice(ViewId::Generator, Toast{Toast::Tone::Warn, u"没有可粘贴的行"_s, pasted.error()});
+        return;
+    }
+    m_serialSource = false;
+    m_state.changeView(ViewId::Generator, [&](ViewStates& views) {
+        finishWorkbookRead(views.generator, pasted, m_state.config().skipHeader);
+        views.generator.notice = clipboardNotice(*pasted);
+    });
+}
+
+void BatchGeneratorView::openSerialDialog()
+{
+    if (batchBusy(m_state.views().generator))
+        return;
+    auto* dialog = new SerialDialog(window(), m_serialRange);
+    connect(dialog, &SerialDialog::accepted, this, &BatchGeneratorView::useSerials);
+    dialog->open();
+}
+
+void BatchGeneratorView::useSerials(const batch::SerialRange& range)
+{
+    const Result<batch::SerialRowSource> serials = batch::SerialRowSource::make(range);
+    if (!serials || batchBusy(m_state.views().generator))
+        return;
+    m_serialRange = range;
+    m_serialSource = true;
+    const bool skipHeader = m_state.config().skipHeader;
+    const Result<ImportedWorkbook> rows = serialRows(*serials, skipHeader);
+    m_state.changeView(ViewId::Generator, [&](ViewStates& views) {
+        finishWorkbookRead(views.generator, rows, skipHeader);
+        views.generator.notice = Toast{Toast::Tone::Success, u"已生成序列号"_s,
+                                       u"共 %1 个：%2 … %3"_s.arg(serials->size()).arg(serials->valueAt(0), serials->valueAt(serials->size() - 1))};
+    });
 }
 
 void BatchGeneratorView::saveTemplate()
@@ -326,7 +397,17 @@ void BatchGeneratorView::startRun()
     if (!batchControls(batch, config, m_state.currentView() == ViewId::Generator).start || m_runner->isRunning())
         return;
     // The run takes the rows, the symbology and the settings as they are now.
-    m_runner->start(batch.rows, render::findSymbology(config.selectedSymbologyId), config, m_source->verifyBox()->isChecked());
+    // The label sheet goes beside the files, under a name no earlier sheet has.
+    std::optional<LabelSheetJob> labels;
+    if (m_labelRow->isOn()) {
+        const QString stamp = QDateTime::currentDateTime().toString(u"yyyyMMdd_HHmmss"_s);
+        QString path = QDir(config.outputDir).filePath(u"标签纸_%1.pdf"_s.arg(stamp));
+        for (int n = 2; QFileInfo::exists(path); ++n)
+            path = QDir(config.outputDir).filePath(u"标签纸_%1_%2.pdf"_s.arg(stamp).arg(n));
+        labels = LabelSheetJob{m_labelRow->sheetLayout(), path};
+    }
+    m_runner->start(batch.rows, render::findSymbology(config.selectedSymbologyId), config, m_source->verifyBox()->isChecked(),
+                    labels);
     m_state.changeView(ViewId::Generator, [](ViewStates& views) { beginBatchRun(views.generator); });
 }
 
@@ -374,7 +455,11 @@ void BatchGeneratorView::setSkipHeader(bool skipHeader)
 void BatchGeneratorView::applyConfig()
 {
     // A changed "首行是表头" (from the box or an imported settings file) derives the rows anew.
-    if (m_state.views().generator.rowsSkipHeader != m_state.config().skipHeader) {
+    if (m_serialSource && m_state.views().generator.rowsSkipHeader != m_state.config().skipHeader) {
+        // Serial numbers have no header: the setting is only remembered.
+        const bool skipHeader = m_state.config().skipHeader;
+        m_state.changeView(ViewId::Generator, [&](ViewStates& views) { views.generator.rowsSkipHeader = skipHeader; });
+    } else if (m_state.views().generator.rowsSkipHeader != m_state.config().skipHeader) {
         const bool skipHeader = m_state.config().skipHeader;
         m_state.changeView(ViewId::Generator, [&](ViewStates& views) { applySkipHeader(views.generator, skipHeader); });
     }

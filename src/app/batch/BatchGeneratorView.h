@@ -5,6 +5,8 @@
 #include "batch/BatchRow.h"
 #include "config/GeneratorConfig.h"
 #include "render/ContentCheck.h"
+#include "batch/sources/SerialRows.h"
+#include "print/LabelSheet.h"
 
 #include <QList>
 #include <optional>
@@ -24,6 +26,7 @@ class BatchRunner;
 class PreflightRunner;
 class PrintFormatBox;
 class BatchSourceCard;
+class LabelSheetRow;
 class CounterTiles;
 class ProgressRow;
 
@@ -44,7 +47,14 @@ public:
     BatchFailurePanel* failurePanel() const { return m_failures; }
 
     /// Reads the workbook at `path` (the pick of "选择文件" or a dropped file); ignored while busy.
+    /// CSV, TSV and .txt files are read as tables of text.
     void importWorkbook(const QString& path);
+    /// Ctrl+V: the clipboard's tab-separated rows become the data source; ignored while busy.
+    void pasteRows();
+    /// Opens "序列号"; its accepted range becomes the data source.
+    void openSerialDialog();
+    /// The check box "标签纸 PDF" and its settings row.
+    LabelSheetRow* labelSheetRow() const { return m_labelRow; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -102,6 +112,13 @@ private:
     std::optional<PreviewInputs> m_previewInputs;
     quint64 m_previewGeneration = 0;
     bool m_previewRendering = false;
+
+    void useSerials(const batch::SerialRange& range);
+
+    // Serial numbers are the data source: they have no header row to leave out.
+    bool m_serialSource = false;
+    batch::SerialRange m_serialRange{QStringLiteral("SN-######"), 1, 1, 100};
+    LabelSheetRow* m_labelRow = nullptr;
 
     bool m_refreshing = false;
     bool m_refreshAgain = false;

@@ -97,6 +97,7 @@ BatchSourceCard::BatchSourceCard(QWidget* parent)
       m_source(valueBox(u"dataSource"_s, u"数据源"_s, this)),
       m_chooseWorkbook(button(u"选择文件"_s, u"secondaryButton"_s, u"chooseWorkbook"_s, this)),
       m_template(button(u"下载数据模板"_s, u"outlineButton"_s, u"saveTemplate"_s, this)),
+      m_serial(button(u"序列号"_s, u"secondaryButton"_s, u"serial"_s, this)),
       m_outputDir(valueBox(u"outputDir"_s, u"保存到"_s, this)),
       m_chooseDir(button(u"选择目录"_s, u"secondaryButton"_s, u"chooseDir"_s, this)),
       m_openDir(button(u"打开目录"_s, u"outlineButton"_s, u"openDir"_s, this))
@@ -112,6 +113,7 @@ BatchSourceCard::BatchSourceCard(QWidget* parent)
     m_chooseDir->setIcon(lineIcon(IconKind::Folder, palette::text));
     m_openDir->setIcon(lineIcon(IconKind::FolderOpen, palette::text));
     m_template->setToolTip(u"保存一份填好示例的 Excel 模板"_s);
+    m_serial->setToolTip(u"不用数据文件，按模板生成序列号（如 SN-000001 起）"_s);
     m_openDir->setToolTip(u"在文件管理器中打开保存目录"_s);
 
     QWidget* separator = separatorLine(this);
@@ -123,8 +125,9 @@ BatchSourceCard::BatchSourceCard(QWidget* parent)
     grid->addWidget(rowLabel(u"数据源"_s, this), 0, 0);
     grid->addWidget(m_source, 0, 1);
     grid->addWidget(m_chooseWorkbook, 0, 2);
-    grid->addWidget(m_template, 0, 3);
-    grid->addWidget(separator, 1, 0, 1, 4);
+    grid->addWidget(m_serial, 0, 3);
+    grid->addWidget(m_template, 0, 4);
+    grid->addWidget(separator, 1, 0, 1, 5);
     grid->addWidget(rowLabel(u"保存到"_s, this), 2, 0);
     grid->addWidget(m_outputDir, 2, 1);
     grid->addWidget(m_chooseDir, 2, 2);
@@ -134,13 +137,15 @@ BatchSourceCard::BatchSourceCard(QWidget* parent)
 
     // Tab goes through the card in reading order.
     setTabOrder(m_start, m_chooseWorkbook);
-    setTabOrder(m_chooseWorkbook, m_template);
+    setTabOrder(m_chooseWorkbook, m_serial);
+    setTabOrder(m_serial, m_template);
     setTabOrder(m_template, m_chooseDir);
     setTabOrder(m_chooseDir, m_openDir);
 
     connect(m_start, &QPushButton::clicked, this, &BatchSourceCard::startRequested);
     connect(m_chooseWorkbook, &QPushButton::clicked, this, &BatchSourceCard::chooseWorkbookRequested);
     connect(m_template, &QPushButton::clicked, this, &BatchSourceCard::saveTemplateRequested);
+    connect(m_serial, &QPushButton::clicked, this, &BatchSourceCard::serialRequested);
     connect(m_chooseDir, &QPushButton::clicked, this, &BatchSourceCard::chooseDirRequested);
     connect(m_openDir, &QPushButton::clicked, this, &BatchSourceCard::openDirRequested);
 }
@@ -158,6 +163,7 @@ void BatchSourceCard::showState(const QString& dataSource, bool workbookLoaded, 
     m_verify->setEnabled(controls.verify);
     m_chooseWorkbook->setEnabled(controls.chooseWorkbook);
     m_template->setEnabled(controls.saveTemplate);
+    m_serial->setEnabled(controls.chooseWorkbook);
     m_chooseDir->setEnabled(controls.chooseOutputDir);
     m_openDir->setEnabled(controls.openOutputDir);
 }

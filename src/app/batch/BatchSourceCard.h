@@ -11,7 +11,7 @@ namespace mazhou::app {
 
 /// The card "批量生成": the check box "生成后识别校验" (on at first) and the button "开始生成"
 /// in its title row, the row "数据源" (workbook
-/// name, "选择文件", "下载数据模板") and, under a separator, the row "保存到" (output
+/// name, "选择文件", "序列号", "下载数据模板") and, under a separator, the row "保存到" (output
 /// directory, "选择目录", "打开目录").
 class BatchSourceCard : public Card {
     Q_OBJECT
@@ -29,6 +29,8 @@ public:
     QCheckBox* verifyBox() const { return m_verify; }
     QPushButton* chooseWorkbookButton() const { return m_chooseWorkbook; }
     QPushButton* templateButton() const { return m_template; }
+    /// "序列号": serial numbers as the data source instead of a file.
+    QPushButton* serialButton() const { return m_serial; }
     QPushButton* chooseDirButton() const { return m_chooseDir; }
     QPushButton* openDirButton() const { return m_openDir; }
     /// The value boxes; a long value is shortened in the middle, the whole of it is the
@@ -40,6 +42,7 @@ Q_SIGNALS:
     void startRequested();
     void chooseWorkbookRequested();
     void saveTemplateRequested();
+    void serialRequested();
     void chooseDirRequested();
     void openDirRequested();
 
@@ -49,6 +52,7 @@ private:
     QLabel* m_source;
     QPushButton* m_chooseWorkbook;
     QPushButton* m_template;
+    QPushButton* m_serial;
     QLabel* m_outputDir;
     QPushButton* m_chooseDir;
     QPushButton* m_openDir;

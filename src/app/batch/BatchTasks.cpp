@@ -5,6 +5,7 @@
 #include "batch/BatchRun.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPromise>
 
 #include <climits>
@@ -44,8 +45,27 @@ BatchRunner::BatchRunner(QObject* parent) : QObject(parent)
     });
 }
 
+batch::BatchOutcome withLabelSheet(batch::BatchOutcome outcome, const Result<print::LabelSheetOutcome>& sheet, const QString& path)
+{
+    using Tone = batch::BatchOutcome::Tone;
+    const QString name = QFileInfo(path).fileName();
+    if (!sheet) {
+        if (outcome.tone == Tone::Success)
+            outcome.tone = Tone::Warn;
+        outcome.text += QStringLiteral("；标签纸 PDF 未生成：") + sheet.error();
+        return outcome;
+    }
+    outcome.text += QStringLiteral("；标签纸 PDF %1 页（%2）").arg(sheet->pages).arg(name);
+    if (!sheet->failures.isEmpty()) {
+        if (outcome.tone == Tone::Success)
+            outcome.tone = Tone::Warn;
+        outcome.text += QStringLiteral("，%1 行未放入：%2").arg(sheet->failures.size()).arg(sheet->failures.first().reason);
+    }
+    return outcome;
+}
+
 void BatchRunner::start(QList<batch::BatchRow> rows, render::SymbologyDef symbology, config::GeneratorConfig config,
-                        bool verify)
+                        bool verify, std::optional<LabelSheetJob> labels)
 {
     if (isRunning())
         return;
@@ -53,16 +73,28 @@ void BatchRunner::start(QList<batch::BatchRow> rows, render::SymbologyDef symbol
     const QString outputDir = config.outputDir;
     const bool forPrint = app::writesForPrint(config);
     const print::PrintSettings printSettings = print::printSettingsFromConfig(config);
-    batch::BatchRun run(std::move(rows), std::move(symbology), std::move(config), outputDir);
+    // The rows are shared by the run and the label sheet after it.
+    const auto source = std::make_shared<const batch::BatchRowList>(std::move(rows));
+    std::function<batch::BatchOutcome(batch::BatchOutcome)> afterRun;
+    if (labels)
+        afterRun = [source, symbology, config, printSettings, job = *labels](batch::BatchOutcome outcome) {
+            if (outcome.failed())
+                return outcome;
+            return withLabelSheet(std::move(outcome),
+                                  print::writeLabelSheet(*source, symbology, config, printSettings, job.layout, job.path), job.path);
+        };
+    batch::BatchRun run(source, std::move(symbology), std::move(config), outputDir);
     run.setVerify(verify);
     if (forPrint)
         run.setPrintSettings(printSettings);
     const int total = int(std::min<qsizetype>(m_total, INT_MAX));
-    m_watcher.setFuture(QtConcurrent::run([run = std::move(run), total](QPromise<batch::BatchOutcome>& promise) {
+    m_watcher.setFuture(QtConcurrent::run([run = std::move(run), total, afterRun](QPromise<batch::BatchOutcome>& promise) {
         promise.setProgressRange(0, total);
         batch::BatchOutcome outcome = run.run([&promise](int, qsizetype done, qsizetype) {
             promise.setProgressValue(int(done));
         });
+        if (afterRun)
+            outcome = afterRun(std::move(outcome));
         promise.addResult(std::move(outcome));
     }));
     finishBeforeQuit(m_watcher.future());

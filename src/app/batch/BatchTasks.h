@@ -4,6 +4,7 @@
 #include "batch/BatchRow.h"
 #include "config/GeneratorConfig.h"
 #include "render/ContentCheck.h"
+#include "print/LabelSheet.h"
 #include "render/SymbologyCatalog.h"
 
 #include <QFutureWatcher>
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace mazhou::app {
@@ -31,6 +33,16 @@ void runInBackground(QObject* context, Work work, Done done)
     watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
+/// A label sheet written after a run, from the same rows and settings.
+struct LabelSheetJob {
+    print::LabelSheetLayout layout;
+    QString path; // the PDF to write (replaced only once it is whole)
+};
+
+/// The outcome of a run with the label sheet's result told in it: its pages and file added to the
+/// text, or why it was not written (the tone then falls to Warn at most).
+batch::BatchOutcome withLabelSheet(batch::BatchOutcome outcome, const Result<print::LabelSheetOutcome>& sheet, const QString& path);
+
 /// One batch run off the interface thread: the rows, the symbology and the settings are
 /// copied at start, rendered on worker threads and written in groups of 40 (batch::BatchRun).
 /// Progress arrives as rows done (at most every 40 ms, and always after the last row);
@@ -44,7 +56,9 @@ public:
 
     bool isRunning() const { return m_watcher.isRunning(); }
     /// Starts a run, reading every image back when `verify`; ignored while one is going on.
-    void start(QList<batch::BatchRow> rows, render::SymbologyDef symbology, config::GeneratorConfig config, bool verify);
+    /// With `labels`, the label sheet follows the run on the same thread (not when nothing was written).
+    void start(QList<batch::BatchRow> rows, render::SymbologyDef symbology, config::GeneratorConfig config, bool verify,
+               std::optional<LabelSheetJob> labels = std::nullopt);
 
 Q_SIGNALS:
     void progressed(qsizetype done, qsizetype total);

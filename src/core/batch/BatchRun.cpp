@@ -25,6 +25,12 @@ using namespace Qt::StringLiterals;
 namespace mazhou::batch {
 
 BatchRun::BatchRun(QList<BatchRow> rows, render::SymbologyDef symbology, config::GeneratorConfig config, QString outputDir)
+    : BatchRun(std::make_shared<BatchRowList>(std::move(rows)), std::move(symbology), std::move(config), std::move(outputDir))
+{
+}
+
+BatchRun::BatchRun(std::shared_ptr<const BatchRowSource> rows, render::SymbologyDef symbology, config::GeneratorConfig config,
+                   QString outputDir)
     : m_rows(std::move(rows))
     , m_symbology(std::move(symbology))
     , m_config(std::move(config))
@@ -91,7 +97,7 @@ BatchRun::RowImage BatchRun::renderRow(const BatchRow& row, bool verify) const
 BatchOutcome BatchRun::run(const ProgressFunction& progress) const
 {
     keepFreedMemoryForReuse();
-    const qsizetype total = m_rows.size();
+    const qsizetype total = m_rows->size();
     QThreadPool pool;
     pool.setMaxThreadCount(m_jobs);
     // Read-back works on the raster images; SVG and PDF files are written as drawn.
@@ -104,19 +110,24 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
     // Plain futures, not QFuture: waiting on a QFuture whose task has not started runs it on
     // the waiting thread, and a row rendered there leaves its image buffers (a megabyte and
     // more) in the main thread's heap for the rest of the run.
-    std::deque<std::future<RowImage>> inFlight;
+    // Each row is made when its render starts and dropped once handed over.
+    struct Pending {
+        std::shared_ptr<const BatchRow> row;
+        std::future<RowImage> image;
+    };
+    std::deque<Pending> inFlight;
     qsizetype nextToStart = 0;
     auto startRenders = [&] {
         while (nextToStart < total && inFlight.size() < lookahead) {
-            const BatchRow* row = &m_rows[nextToStart++];
+            auto row = std::make_shared<const BatchRow>(m_rows->row(nextToStart++));
             auto task = std::make_shared<std::packaged_task<RowImage()>>([this, row, verify] { return renderRow(*row, verify); });
-            inFlight.push_back(task->get_future());
+            inFlight.push_back({row, task->get_future()});
             pool.start([task] { (*task)(); });
         }
     };
     auto waitForRenders = [&] {
-        for (std::future<RowImage>& future : inFlight)
-            future.wait();
+        for (Pending& pending : inFlight)
+            pending.image.wait();
     };
 
     // One table of names for the whole run: a name repeated in different groups of 40 is
@@ -134,11 +145,12 @@ BatchOutcome BatchRun::run(const ProgressFunction& progress) const
     qsizetype verified = 0;
     for (qsizetype i = 0; i < total; ++i) {
         startRenders();
-        const RowImage image = inFlight.front().get();
+        const std::shared_ptr<const BatchRow> made = inFlight.front().row;
+        const RowImage image = inFlight.front().image.get();
         inFlight.pop_front();
         startRenders();
 
-        const BatchRow& row = m_rows[i];
+        const BatchRow& row = *made;
         if (image.png) {
             pending.append({row.id, *image.png});
             verified += image.verified ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include "batch/BatchOutcome.h"
 #include "batch/BatchRow.h"
+#include "batch/BatchRowSource.h"
 #include "common/Result.h"
 #include "config/GeneratorConfig.h"
 #include "host/HostTypes.h"
@@ -45,6 +46,10 @@ public:
     static constexpr qsizetype groupSize = 40;
 
     BatchRun(QList<BatchRow> rows, render::SymbologyDef symbology, config::GeneratorConfig config, QString outputDir);
+    /// A run over rows made as it takes them (`rows` is shared, never changed): memory holds the
+    /// rows in flight, not the source's rows.
+    BatchRun(std::shared_ptr<const BatchRowSource> rows, render::SymbologyDef symbology, config::GeneratorConfig config,
+             QString outputDir);
 
     /// Threads that render; at least 1 (the default is the number of cores).
     void setJobs(int jobs);
@@ -66,7 +71,7 @@ private:
     };
     RowImage renderRow(const BatchRow& row, bool verify) const;
 
-    QList<BatchRow> m_rows;
+    std::shared_ptr<const BatchRowSource> m_rows;
     render::SymbologyDef m_symbology;
     config::GeneratorConfig m_config;
     QString m_outputDir;

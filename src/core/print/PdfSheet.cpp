@@ -15,6 +15,13 @@ Result<PdfSheetOutcome> writePdfSheet(const QList<batch::BatchRow>& rows, const 
                                       const config::GeneratorConfig& config, const PrintSettings& settings,
                                       const QString& path, const SheetProgress& progress)
 {
+    return writePdfSheet(batch::BatchRowList(rows), symbology, config, settings, path, progress);
+}
+
+Result<PdfSheetOutcome> writePdfSheet(const batch::BatchRowSource& rows, const render::SymbologyDef& symbology,
+                                      const config::GeneratorConfig& config, const PrintSettings& settings,
+                                      const QString& path, const SheetProgress& progress)
+{
     if (Result<void> checked = checkPrintSettings(settings); !checked)
         return fail(checked.error());
     QSaveFile file(path);
@@ -25,7 +32,7 @@ Result<PdfSheetOutcome> writePdfSheet(const QList<batch::BatchRow>& rows, const 
     {
         PdfDocument document(&file, QFileInfo(path).completeBaseName());
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            const batch::BatchRow& row = rows[i];
+            const batch::BatchRow row = rows.row(i);
             const Result<render::VectorScene> scene = render::renderCodeScene(row, symbology, config);
             if (!scene) {
                 outcome.failures.append({row.sourceRow, row.id, row.content, scene.error()});

@@ -2,6 +2,7 @@
 
 #include "batch/BatchFailure.h"
 #include "batch/BatchRow.h"
+#include "batch/BatchRowSource.h"
 #include "common/Result.h"
 #include "config/GeneratorConfig.h"
 #include "print/PrintSettings.h"
@@ -29,6 +30,10 @@ using SheetProgress = std::function<void(qsizetype done, qsizetype total)>;
 /// Messages: "没有可写入 PDF 的行（id: reason）" when no row rendered (the first failure), "无法写入 PDF 文件：<reason>",
 /// "无法写入 PDF 页面", those of checkPrintSettings.
 Result<PdfSheetOutcome> writePdfSheet(const QList<batch::BatchRow>& rows, const render::SymbologyDef& symbology,
+                                      const config::GeneratorConfig& config, const PrintSettings& settings,
+                                      const QString& path, const SheetProgress& progress = {});
+/// The same for rows made as the sheet takes them (serial numbers): never held as a list.
+Result<PdfSheetOutcome> writePdfSheet(const batch::BatchRowSource& rows, const render::SymbologyDef& symbology,
                                       const config::GeneratorConfig& config, const PrintSettings& settings,
                                       const QString& path, const SheetProgress& progress = {});
 

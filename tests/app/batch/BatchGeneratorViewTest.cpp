@@ -315,7 +315,7 @@ TEST(BatchGenerator, TheTemplateSavedAndReadBackTheHeaderBoxDropsItsFirstRowWith
     EXPECT_EQ(page.state().notice(ViewId::Generator), (Toast{Toast::Tone::Success, u"模板已保存"_s, saved}));
 
     page.load(saved);
-    EXPECT_EQ(f.dialogs.filters.last().extensions, (QStringList{u"xlsx"_s, u"xls"_s}));
+    EXPECT_EQ(f.dialogs.filters.last().extensions, (QStringList{u"xlsx"_s, u"xls"_s, u"csv"_s, u"tsv"_s, u"txt"_s}));
     ASSERT_EQ(page.batch().rows.size(), 4);
     EXPECT_EQ(page.batch().rows[0].id, u"编号"_s);
     EXPECT_EQ(page.view->tiles()->value(0), u"4"_s);
