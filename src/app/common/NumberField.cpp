@@ -1,5 +1,7 @@
 #include "app/common/NumberField.h"
 
+#include <QWheelEvent>
+
 #include "common/NumberEntry.h"
 
 #include <QEvent>
@@ -107,6 +109,17 @@ void NumberField::showValue()
     const QString text = numberFieldText(m_value, m_range.step);
     if (m_editor->text() != text)
         m_editor->setText(text);
+}
+
+void NumberField::wheelEvent(QWheelEvent* event)
+{
+    const int notches = event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
+    if (!m_editor->hasFocus() || notches == 0) {
+        event->ignore();
+        return;
+    }
+    stepBy(notches);
+    event->accept();
 }
 
 bool NumberField::eventFilter(QObject* watched, QEvent* event)
