@@ -2,12 +2,15 @@
 
 #include "app/common/NumberField.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -49,8 +52,23 @@ bool WheelGuard::eventFilter(QObject* watched, QEvent* event)
     // A number field has its focus in the editor inside it.
     const bool focused = widget->hasFocus() || widget->isAncestorOf(QApplication::focusWidget());
     if (event->type() == QEvent::Wheel && guards(widget) && !focused) {
-        // Not taken here: the application hands the turn on to the parent.
-        event->ignore();
+        // Not for the control: the turn goes to the scroll area that holds it, as if the
+        // pointer were over the page itself (outwards while one cannot scroll further).
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        for (QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+            auto* area = qobject_cast<QAbstractScrollArea*>(ancestor);
+            if (!area)
+                continue;
+            QWidget* viewport = area->viewport();
+            QWheelEvent passed(viewport->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
+                               wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(), wheel->modifiers(),
+                               wheel->phase(), wheel->inverted(), wheel->source());
+            passed.ignore();
+            QCoreApplication::sendEvent(viewport, &passed);
+            if (passed.isAccepted())
+                break;
+        }
+        event->accept();
         return true;
     }
     return false;

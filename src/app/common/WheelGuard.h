@@ -9,8 +9,8 @@ namespace mazhou::app {
 
 /// The program's rule for the mouse wheel over value controls: a drop-down, a number field
 /// or a slider takes the wheel only when it has the keyboard focus. Otherwise the turn
-/// goes on to what holds it (the page scrolls on), and no value changes under a pointer
-/// that is only passing by. Focus no longer comes from the wheel, only from a click or Tab.
+/// goes to the scroll area that holds it (the page scrolls on), and no value changes under
+/// a pointer that is only passing by. Focus no longer comes from the wheel, only from a click or Tab.
 class WheelGuard : public QObject {
     Q_OBJECT
 public:

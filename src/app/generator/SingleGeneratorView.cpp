@@ -37,7 +37,7 @@ namespace {
 
 constexpr int previewBoxHeight = 292;
 constexpr int previewImageHeight = 260;
-constexpr int scanAreaHeight = 104; // the mark, two lines of reason and a row of fix buttons
+constexpr int scanAreaHeight = 128; // the mark, two lines of reason and a row of fix buttons
 
 const render::SymbologyDef& selectedSymbology(const AppState& state)
 {
@@ -338,6 +338,7 @@ void SingleGeneratorView::showAdvice()
         button->setToolTip(u"改用这个设置（预览已按它读回）"_s);
         connect(button, &QPushButton::clicked, this, [this, fix] { applyFix(fix); });
         row->addWidget(button);
+        button->show();
     }
 }
 

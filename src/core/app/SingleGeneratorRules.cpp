@@ -74,7 +74,7 @@ QString previewAdviceText(const SingleGeneratorState& state)
         return {};
     if (state.advice->fixes.isEmpty())
         return state.advice->why + u"；附近的设置也无法识别，请调整颜色、样式或内容"_s;
-    return state.advice->why + u"。改用以下设置可识别："_s;
+    return state.advice->why + u"。可改用（均已读回验证）："_s;
 }
 
 QString downloadUnreadableQuestion()

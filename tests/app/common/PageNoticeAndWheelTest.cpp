@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace Qt::StringLiterals;
 using namespace mazhou;
@@ -36,12 +37,13 @@ QList<QRect> buttonPlaces(QWidget* page, QWidget* window)
     return places;
 }
 
-// One notch of the wheel over the middle of `widget`, delivered as the platform delivers it.
+// Notches of the wheel over the middle of `widget`, marked as coming from the platform.
 void turnWheel(QWidget* widget, int notches)
 {
     const QPointF local = QRectF(widget->rect()).center();
     QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -58,8 +60,14 @@ TEST(PageNotice, ANoticeMovesNoControlOfAnyView)
             SCOPED_TRACE(viewIdText(view).toStdString() + " at " + std::to_string(size.width()));
             state.navigate(view);
             auto* page = static_cast<ToolViewPage*>(f.window->frame()->page(view));
-            QApplication::processEvents();
-            const QList<QRect> before = buttonPlaces(page, f.window.get());
+            // The page settles first (a narrow page turns its cards under each other).
+            QList<QRect> before;
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                const QList<QRect> now = buttonPlaces(page, f.window.get());
+                const bool steady = !now.isEmpty() && now == before;
+                before = now;
+                return steady;
+            }, 2000));
             state.postNotice(view, Toast{Toast::Tone::Error, u"处理失败"_s, u"一段比较长的说明文字，说清楚哪里出了问题。"_s});
             QApplication::processEvents();
             ToastWidget* notice = page->notice();
@@ -83,6 +91,8 @@ TEST(WheelGuard, DropDownsAndNumberFieldsTakeTheWheelOnlyWithTheFocus)
 {
     test::WindowFixture f;
     f.window->resize(860, 620);
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
     AppState& state = f.window->state();
     state.navigate(ViewId::ImageTools);
     QWidget* page = f.window->frame()->page(ViewId::ImageTools);
@@ -93,17 +103,17 @@ TEST(WheelGuard, DropDownsAndNumberFieldsTakeTheWheelOnlyWithTheFocus)
 
     QComboBox* format = nullptr;
     for (QComboBox* box : page->findChildren<QComboBox*>()) {
-        if (box->isVisible() && box->count() > 2)
-            format = box;
+        if (box->isVisible() && box->isEnabled() && box->count() > 2 && !format)
+            format = box; // "输出格式", the first of the settings
     }
     ASSERT_NE(format, nullptr);
     EXPECT_EQ(format->focusPolicy(), Qt::StrongFocus);
     const int index = format->currentIndex();
     format->clearFocus();
 
-    // Passing over: the page scrolls on, the choice stays.
+    // Passing over, downwards: the page scrolls on, the choice stays.
     const int scrolled = scroller->verticalScrollBar()->value();
-    turnWheel(format, index > 0 ? 1 : -1);
+    turnWheel(format, -1);
     EXPECT_EQ(format->currentIndex(), index);
     EXPECT_NE(scroller->verticalScrollBar()->value(), scrolled);
     EXPECT_FALSE(format->hasFocus());
@@ -125,7 +135,7 @@ TEST(WheelGuard, DropDownsAndNumberFieldsTakeTheWheelOnlyWithTheFocus)
     ASSERT_TRUE(WheelGuard::guards(field));
     const double value = field->value();
     field->editor()->clearFocus();
-    turnWheel(field->editor(), -1);
+    turnWheel(field, -1);
     EXPECT_EQ(field->value(), value);
     field->editor()->setFocus();
     turnWheel(field->editor(), field->value() > field->range().min ? -1 : 1);

@@ -113,7 +113,7 @@ TEST(SingleGeneratorRules, FailuresNameTheInputAndUnreadableCodesSayWhatReads)
     state.advising = false;
     state.advice = ReadableAdvice{u"Logo 遮住的码点超出了纠错等级 M 能补回的范围（约 15% 的码字）"_s,
                                   {{ReadableFix::Kind::ErrorCorrection, u"Q"_s, 0, u"纠错改为 Q"_s}}};
-    EXPECT_EQ(previewAdviceText(state), state.advice->why + u"。改用以下设置可识别："_s);
+    EXPECT_EQ(previewAdviceText(state), state.advice->why + u"。可改用（均已读回验证）："_s);
     state.advice->fixes.clear();
     EXPECT_TRUE(previewAdviceText(state).endsWith(u"附近的设置也无法识别，请调整颜色、样式或内容"_s));
     state.checking = true; // a new read-back under way: nothing of the old one shows
