@@ -68,6 +68,9 @@ void ToolViewPage::placeNotice()
         const QWidget* viewport = m_scroller->viewport();
         area = QRect(mapFrom(viewport, QPoint(0, 0)), viewport->size()).intersected(rect());
     }
+    // A window narrower than the frame shows only part of it: the notice stays in sight.
+    if (const QWidget* top = window(); top != this)
+        area = area.intersected(QRect(mapFrom(top, QPoint(0, 0)), top->size()));
     const int width = std::max(160, std::min(noticeMaxWidth, area.width() - 2 * noticeMargin));
     const int height = m_notice->hasHeightForWidth() ? m_notice->heightForWidth(width) : m_notice->sizeHint().height();
     m_notice->setGeometry(area.left() + (area.width() - width) / 2, area.bottom() + 1 - noticeMargin - height, width,
