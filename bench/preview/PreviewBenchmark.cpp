@@ -79,6 +79,20 @@ void BM_KeystrokePreviewAndReadBack(benchmark::State& state)
 }
 BENCHMARK(BM_KeystrokePreviewAndReadBack)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The preview alone: what the page shows before the read-back's mark arrives.
+void BM_KeystrokePreviewOnly(benchmark::State& state)
+{
+    const config::GeneratorConfig config = posterConfig();
+    const render::SymbologyDef& qr = render::findSymbology(u"qrcode");
+    (void)app::renderCodePreview(typed(0), qr, config);
+    int keystroke = 1;
+    for (auto _ : state) {
+        const Result<app::CodePreview> preview = app::renderCodePreview(typed(keystroke++), qr, config);
+        benchmark::DoNotOptimize(preview->png.constData());
+    }
+}
+BENCHMARK(BM_KeystrokePreviewOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_KeystrokeFullSizeRender(benchmark::State& state)
 {
     const config::GeneratorConfig config = posterConfig();
