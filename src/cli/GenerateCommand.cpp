@@ -1,14 +1,17 @@
 // `mazhou generate [--type ID] [--config FILE] [--set KEY=VALUE]... [--format F] [--dpi N]
-// [--size-mm W[xH]] -o OUT CONTENT`: renders one symbol as the single generator does: the
-// default settings, then a settings file, then single-key overrides, and the content trimmed;
-// as PNG, or as SVG or PDF at a physical size.
+// [--size-mm W[xH]] [--no-verify] -o OUT CONTENT`: renders one symbol as the single generator
+// does: the default settings, then a settings file, then single-key overrides, and the content
+// trimmed; as PNG, or as SVG or PDF at a physical size. The code is read back before it is
+// written, as a batch run reads its rows.
 #include "cli/CliCommand.h"
 #include "cli/CliFiles.h"
 #include "cli/CliOutput.h"
 #include "cli/ConfigOptions.h"
 #include "cli/PrintOptions.h"
 
+#include "app/CodeReadability.h"
 #include "batch/BatchRow.h"
+#include "batch/CodeVerification.h"
 #include "common/WhiteSpace.h"
 #include "host/SameFile.h"
 #include "print/PrintOutput.h"
@@ -24,10 +27,13 @@ namespace {
 QString usageText()
 {
     return u"用法: mazhou generate [--type ID] [--defaults] [--config FILE] [--set KEY=VALUE]... [--format png|svg|pdf]\n"
-           "                      [--dpi N] [--size-mm W[xH]] [--module-mm X] -o OUT CONTENT\n"
+           "                      [--dpi N] [--size-mm W[xH]] [--module-mm X] [--no-verify] -o OUT CONTENT\n"
            "  --type ID          码制 (默认取设置中的 selectedSymbologyId)\n"_s
          + configOptionsHelp() + printOptionsHelp()
-         + u"  -o OUT             输出文件 (.png、.svg 或 .pdf)\n"
+         + u"  --verify           写入前先识别一遍，与内容核对（默认）；读不出或不符时不写入，\n"
+           "                     退出码 1，并列出可识别的设置（SVG、PDF 按同样设置画出的 PNG 核对）\n"
+           "  --no-verify        不做识别核对\n"
+           "  -o OUT             输出文件 (.png、.svg 或 .pdf)\n"
            "  CONTENT            要编码的内容 (去掉首尾空白后使用)\n"_s;
 }
 
@@ -37,6 +43,7 @@ struct GenerateRequest {
     PrintOptions print;
     QString output;
     QString content;
+    bool verify = true;
     bool help = false;
 };
 
@@ -58,6 +65,9 @@ Result<GenerateRequest> parseArguments(const QStringList& arguments)
             continue;
         } else if (!optionsEnded && argument == u"--"_s) {
             optionsEnded = true;
+            continue;
+        } else if (!optionsEnded && (argument == u"--verify"_s || argument == u"--no-verify"_s)) {
+            request.verify = argument == u"--verify"_s;
             continue;
         } else if (!optionsEnded && argument == u"--type"_s) {
             value = valueOf(argument);
@@ -127,6 +137,29 @@ CliApplication applicationFor(const GenerateRequest& request, const config::Gene
     return qrCode && writesPlainPng(request, config) ? CliApplication::Plain : CliApplication::Gui;
 }
 
+/// Reads the code back: the PNG about to be written, or for SVG and PDF the PNG the same
+/// settings draw. Unreadable: the reason and the nearest settings that read, exit code 1.
+std::optional<int> readBackFails(const batch::BatchRow& row, const render::SymbologyDef& symbology,
+                                 const config::GeneratorConfig& config, const QByteArray& png)
+{
+    const batch::VerifyResult check = app::checkReadable(row, symbology, config, png);
+    if (check.status != batch::VerifyStatus::Failed)
+        return std::nullopt;
+    QString message = check.reason + u"，未写入文件"_s;
+    const app::ReadableAdvice advice = app::adviseReadable(row, symbology, config, check);
+    if (!advice.why.isEmpty() && advice.why != check.reason)
+        message += u"\n"_s + advice.why;
+    for (const app::ReadableFix& fix : advice.fixes) {
+        const QString option = fix.kind == app::ReadableFix::Kind::ErrorCorrection
+            ? u"--set qrEcc="_s + fix.ecc
+            : u"--set qrLogoSize="_s + QString::number(fix.logoSize);
+        message += u"\n可识别的设置: "_s + fix.label + u" ("_s + option + u")"_s;
+    }
+    if (advice.fixes.isEmpty())
+        message += u"\n不需要核对时加 --no-verify"_s;
+    return failWith(message);
+}
+
 int renderAndWrite(const GenerateRequest& request, const config::GeneratorConfig& config)
 {
     if (const Status apart = host::refuseOutputOverInput(request.output, configInputPaths(request.config)); !apart)
@@ -143,6 +176,13 @@ int renderAndWrite(const GenerateRequest& request, const config::GeneratorConfig
         if (!png)
             return failWith(png.error());
         bytes = std::move(*png);
+        if (request.verify) {
+            // On a background picture the part round the card is read, as the program reads its
+            // preview: the same pixels, without reading a photo of many megapixels whole.
+            const QByteArray whole = render::drawsThroughView(symbology, config) ? QByteArray() : bytes;
+            if (const std::optional<int> failed = readBackFails(row, symbology, config, whole))
+                return *failed;
+        }
     } else {
         const Result<print::PrintSettings> settings = resolvePrintSettings(request.print, config, request.output);
         if (!settings)
@@ -150,6 +190,12 @@ int renderAndWrite(const GenerateRequest& request, const config::GeneratorConfig
         Result<print::PrintedCode> code = print::renderPrintable(row, symbology, config, *settings);
         if (!code)
             return failWith(code.error());
+        if (request.verify) {
+            // A sized PNG is read as written; SVG and PDF as the PNG their settings draw.
+            const bool png = settings->format == print::OutputFormat::Png;
+            if (const std::optional<int> failed = readBackFails(row, symbology, config, png ? code->bytes : QByteArray()))
+                return *failed;
+        }
         printNotes(code->notes);
         bytes = std::move(code->bytes);
     }

@@ -24,9 +24,9 @@ TEST(CheckScanCommand, ReportsTheLimitsForContentAndForAnImage)
     ASSERT_EQ(fromImage.exitCode, 0) << fromImage.errText().toStdString();
     EXPECT_TRUE(fromImage.outText().startsWith(u"码制: QR Code\n内容: https://example.com/margin\n"_s)) << fromImage.outText().toStdString();
 
-    // Light on dark is not a code scanners read.
+    // Light on dark is not a code scanners read (generate would refuse to write it unchecked).
     const QString inverted = dir.filePath(u"inverted.png"_s);
-    ASSERT_EQ(runCli({u"generate"_s, u"--defaults"_s, u"--set"_s, u"foregroundColor=#FFFFFF"_s, u"--set"_s,
+    ASSERT_EQ(runCli({u"generate"_s, u"--defaults"_s, u"--no-verify"_s, u"--set"_s, u"foregroundColor=#FFFFFF"_s, u"--set"_s,
                       u"backgroundColor=#1E293B"_s, u"--set"_s, u"qrLightColor=#1E293B"_s, u"-o"_s, inverted, u"x"_s}).exitCode, 0);
     const CliRun unreadable = runCli({u"check-scan"_s, inverted});
     EXPECT_EQ(unreadable.exitCode, 1);

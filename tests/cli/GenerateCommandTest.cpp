@@ -87,6 +87,43 @@ TEST(GenerateCommand, PicturesFromFiles)
     EXPECT_EQ(run.errText().trimmed(), u"请选择 PNG、JPG 或 WebP 图片"_s);
 }
 
+TEST(GenerateCommand, ACodeThatDoesNotReadBackIsNotWritten)
+{
+    // A short content under a logo of the default size at error correction M hides more
+    // than the symbol can restore: the command reads it back, says so, names what reads
+    // and writes nothing; --no-verify writes it as asked.
+    QTemporaryDir dir;
+    QImage logo(64, 64, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(dir.filePath(u"logo.png"_s)));
+    const QString out = dir.filePath(u"code.png"_s);
+    const QStringList asked{u"generate"_s, u"--defaults"_s, u"--set"_s, u"qrLogoDataUrl=@"_s + dir.filePath(u"logo.png"_s),
+                            u"-o"_s, out, u"LBL-2024-0001"_s};
+    const CliRun refused = runCli(asked);
+    EXPECT_EQ(refused.exitCode, 1);
+    const QString err = refused.errText();
+    EXPECT_TRUE(err.startsWith(u"校验失败："_s)) << err.toStdString();
+    EXPECT_TRUE(err.contains(u"未写入文件"_s));
+    EXPECT_TRUE(err.contains(u"纠错等级 M 能补回的范围"_s)) << err.toStdString();
+    EXPECT_TRUE(err.contains(u"(--set qrLogoSize="_s) || err.contains(u"(--set qrEcc="_s)) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+
+    // The first setting it names reads back.
+    const QString suggested = err.section(u"(--set "_s, 1).section(u')', 0, 0);
+    ASSERT_FALSE(suggested.isEmpty());
+    QStringList fixed = asked;
+    fixed.insert(1, suggested);
+    fixed.insert(1, u"--set"_s);
+    const CliRun readable = runCli(fixed);
+    ASSERT_EQ(readable.exitCode, 0) << readable.errText().toStdString();
+    EXPECT_EQ(readQr(out), "LBL-2024-0001");
+
+    QFile::remove(out);
+    const CliRun unchecked = runCli(QStringList(asked) << u"--no-verify"_s);
+    EXPECT_EQ(unchecked.exitCode, 0) << unchecked.errText().toStdString();
+    EXPECT_TRUE(QFile::exists(out));
+}
+
 TEST(GenerateCommand, ErrorsGoToStandardErrorWithExitCodeOne)
 {
     QTemporaryDir dir;

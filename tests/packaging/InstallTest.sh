@@ -94,7 +94,7 @@ check_programs() { # $1: the usr folder to run from
   for module in libmazhou-decode.so libmazhou-workbook.so; do
     [ -n "$(find "$1/lib" -path "*/mazhou/$module" 2>/dev/null)" ] || fail "$1: no lib/…/mazhou/$module"
   done
-  "$1/bin/mazhou" generate --defaults --set foregroundColor=#FFFFFF -o "$work/blank.png" blank >/dev/null \
+  "$1/bin/mazhou" generate --defaults --no-verify --set foregroundColor=#FFFFFF -o "$work/blank.png" blank >/dev/null \
     || fail "$1: mazhou generate (blank) failed"
   got=$("$1/bin/mazhou" decode "$work/blank.png") || fail "$1: mazhou decode (blank) failed"
   [ "$got" = "$work/blank.png		未识别到二维码或条码" ] || fail "$1: decode of a blank image gave '$got'"

@@ -1,5 +1,7 @@
 #include "app/common/NumberField.h"
 
+#include <QWheelEvent>
+
 #include "common/NumberEntry.h"
 
 #include <QEvent>
@@ -109,8 +111,23 @@ void NumberField::showValue()
         m_editor->setText(text);
 }
 
+void NumberField::wheelEvent(QWheelEvent* event)
+{
+    const int notches = event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
+    if (!m_editor->hasFocus() || notches == 0) {
+        event->ignore();
+        return;
+    }
+    stepBy(notches);
+    event->accept();
+}
+
 bool NumberField::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_editor && event->type() == QEvent::Wheel && m_editor->hasFocus()) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return event->isAccepted();
+    }
     if (watched == m_editor && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {

@@ -46,6 +46,9 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// With the focus in the field, a wheel notch steps like the arrows (WheelGuard keeps
+    /// the wheel away from a field without the focus).
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void typed(const QString& text);

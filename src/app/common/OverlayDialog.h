@@ -34,6 +34,9 @@ public Q_SLOTS:
     void dismiss();
 
 protected:
+    /// Sizes the box to its content again (within the window) and centres it; for content
+    /// that changes its size after opening.
+    void placeBox();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -42,8 +45,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void placeBox();
-
     QFrame* m_box;
     QVBoxLayout* m_content;
     bool m_closable = true;

@@ -75,6 +75,8 @@ QToolTip { background: #1b2333; color: #ffffff; border: none; padding: 4px 8px; 
 #toastTitle { font-size: 14px; font-weight: 700; background: transparent; }
 #toast[tone="error"] #toastTitle { color: #b91c1c; }
 #toastText { font-size: 13px; color: #475467; background: transparent; }
+#toastClose { font-size: 16px; color: #667085; border: none; background: transparent; padding: 0 4px; }
+#toastClose:hover { color: #101828; }
 #toast[tone="error"] #toastText { color: #b42318; }
 
 /* Dialogs on an overlay */

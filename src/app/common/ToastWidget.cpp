@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -13,7 +14,8 @@ using namespace Qt::StringLiterals;
 namespace mazhou::app {
 
 ToastWidget::ToastWidget(QWidget* parent)
-    : QFrame(parent), m_icon(new QLabel(this)), m_title(new QLabel(this)), m_text(new QLabel(this))
+    : QFrame(parent), m_icon(new QLabel(this)), m_title(new QLabel(this)), m_text(new QLabel(this)),
+      m_close(new QToolButton(this))
 {
     setObjectName(u"toast"_s);
     m_title->setObjectName(u"toastTitle"_s);
@@ -31,7 +33,21 @@ ToastWidget::ToastWidget(QWidget* parent)
     row->setSpacing(10);
     row->addWidget(m_icon, 0, Qt::AlignTop);
     row->addLayout(lines, 1);
+    m_close->setObjectName(u"toastClose"_s);
+    m_close->setText(u"×"_s);
+    m_close->setToolTip(u"关闭通知"_s);
+    m_close->setAccessibleName(u"关闭通知"_s);
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setAutoRaise(true);
+    m_close->hide();
+    row->addWidget(m_close, 0, Qt::AlignTop);
+    connect(m_close, &QToolButton::clicked, this, &ToastWidget::closeRequested);
     hide();
+}
+
+void ToastWidget::setClosable(bool closable)
+{
+    m_close->setVisible(closable);
 }
 
 void ToastWidget::setToast(const std::optional<Toast>& toast)
@@ -39,6 +55,7 @@ void ToastWidget::setToast(const std::optional<Toast>& toast)
     m_toast = toast;
     if (!toast) {
         hide();
+        Q_EMIT changed();
         return;
     }
     const QColor color = toast->tone == Toast::Tone::Success ? palette::success
@@ -57,6 +74,7 @@ void ToastWidget::setToast(const std::optional<Toast>& toast)
         style()->polish(child);
     }
     show();
+    Q_EMIT changed();
 }
 
 } // namespace mazhou::app

@@ -100,7 +100,6 @@ BatchDecoderView::BatchDecoderView(ViewContext& context, QWidget* parent)
     body()->addWidget(m_tiles);
     body()->addWidget(card);
     body()->addWidget(m_progress);
-    moveNoticeTo(body());
     body()->addWidget(results);
     setTabOrder(m_choose, m_start);
     setTabOrder(m_start, m_subdirectories);

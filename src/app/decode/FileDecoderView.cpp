@@ -50,7 +50,6 @@ FileDecoderView::FileDecoderView(ViewContext& context, QWidget* parent)
     body()->addWidget(m_tiles);
     body()->addWidget(card);
     body()->addWidget(m_progress);
-    moveNoticeTo(body());
     body()->addWidget(m_records);
     setTabOrder(m_dropZone->button(), m_target->comboBox());
 

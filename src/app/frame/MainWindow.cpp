@@ -5,6 +5,7 @@
 #include "app/common/DialogService.h"
 #include "app/common/OverlayDialog.h"
 #include "app/common/ViewContext.h"
+#include "app/common/WheelGuard.h"
 #include "app/frame/AppFrame.h"
 #include "app/frame/ContextMenuController.h"
 #include "app/frame/DropRouter.h"
@@ -14,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QJsonObject>
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -42,6 +44,7 @@ MainWindow::MainWindow(std::unique_ptr<store::KeyValueStore> store, Options opti
     m_dialogs = m_options.dialogs ? m_options.dialogs : m_ownDialogs.get();
     m_clipboard = m_options.clipboard ? m_options.clipboard : m_ownClipboard.get();
     registerAppResources();
+    WheelGuard::install(*QCoreApplication::instance());
     setObjectName(u"mainWindow"_s);
     setWindowTitle(u"码舟"_s);
     setWindowIcon(QIcon(u":/images/logo.png"_s));

@@ -11,6 +11,8 @@ QString generatorStyleSheet()
 #previewText[failed="true"] { color: #b91c1c; font-weight: 600; }
 #scanMark { font-size: 12px; font-weight: 600; color: #b91c1c; background: transparent; }
 #scanMark[readable="true"] { color: #15803d; }
+#scanMark[checking="true"] { color: #667085; font-weight: 400; }
+#scanAdvice { font-size: 12px; color: #475467; background: transparent; }
 #previewImage { border: none; background: transparent; border-radius: 10px; }
 #previewImage:hover { background: #eef2f8; }
 QPlainTextEdit#contentEdit { font-size: 14px; }

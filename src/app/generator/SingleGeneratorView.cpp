@@ -4,6 +4,7 @@
 #include "app/PrintDownload.h"
 #include "app/SingleGeneratorRules.h"
 #include "app/common/Card.h"
+#include "app/common/ConfirmDialog.h"
 #include "app/common/CounterTiles.h"
 #include "app/common/DialogService.h"
 #include "app/common/Icons.h"
@@ -36,6 +37,7 @@ namespace {
 
 constexpr int previewBoxHeight = 292;
 constexpr int previewImageHeight = 260;
+constexpr int scanAreaHeight = 128; // the mark, two lines of reason and a row of fix buttons
 
 const render::SymbologyDef& selectedSymbology(const AppState& state)
 {
@@ -143,11 +145,31 @@ QWidget* SingleGeneratorView::buildPreviewCard()
     m_previewStack->addWidget(m_previewText);
     m_previewStack->addWidget(m_previewImage);
     card->body()->addWidget(box);
+    // The read-back keeps a fixed height, mark, reason and fixes alike, so that nothing under
+    // the cards moves when a code turns out unreadable.
+    auto* readBack = new QWidget;
+    readBack->setObjectName(u"scanArea"_s);
+    readBack->setFixedHeight(scanAreaHeight);
+    auto* readBackLines = new QVBoxLayout(readBack);
+    readBackLines->setContentsMargins(0, 0, 0, 0);
+    readBackLines->setSpacing(6);
     m_scanMark = new QLabel;
     m_scanMark->setObjectName(u"scanMark"_s);
     m_scanMark->setAlignment(Qt::AlignCenter);
     m_scanMark->setToolTip(u"预览图按批量生成的校验方式识别一遍的结果"_s);
-    card->body()->addWidget(m_scanMark);
+    m_scanAdvice = new QLabel;
+    m_scanAdvice->setObjectName(u"scanAdvice"_s);
+    m_scanAdvice->setAlignment(Qt::AlignCenter);
+    m_scanAdvice->setWordWrap(true);
+    m_fixes = new QWidget;
+    auto* fixRow = new QHBoxLayout(m_fixes);
+    fixRow->setContentsMargins(0, 0, 0, 0);
+    fixRow->setSpacing(8);
+    readBackLines->addWidget(m_scanMark);
+    readBackLines->addWidget(m_scanAdvice);
+    readBackLines->addWidget(m_fixes);
+    readBackLines->addStretch(1);
+    card->body()->addWidget(readBack);
     connect(m_previewImage, &QToolButton::clicked, this, &SingleGeneratorView::openPreview);
     return card;
 }
@@ -188,26 +210,24 @@ void SingleGeneratorView::stateChanged()
 void SingleGeneratorView::renderPreview()
 {
     ++m_renderTicket;
+    m_latestTicket->store(m_renderTicket);
     const QString content = m_context.state.views().singleGenerator.content;
     m_requestedContent = content;
-    if (isBlankContent(content)) {
-        m_context.state.changeView(ViewId::SingleGenerator, [](ViewStates& views) {
-            views.singleGenerator.rendering = false;
-            views.singleGenerator.previewPng.clear();
-            views.singleGenerator.previewError.reset();
-            views.singleGenerator.previewCheck.reset();
-        });
-        return;
-    }
-    m_context.state.changeView(ViewId::SingleGenerator, [](ViewStates& views) {
-        views.singleGenerator.rendering = true;
-        views.singleGenerator.previewPng.clear();
-        views.singleGenerator.previewError.reset();
-        views.singleGenerator.previewCheck.reset();
+    const bool blank = isBlankContent(content);
+    m_context.state.changeView(ViewId::SingleGenerator, [blank](ViewStates& views) {
+        SingleGeneratorState& single = views.singleGenerator;
+        single.rendering = !blank;
+        single.previewPng.clear();
+        single.previewFullSize = true;
+        single.previewError.reset();
+        single.previewCheck.reset();
+        single.checking = false;
+        single.advice.reset();
+        single.advising = false;
     });
     // One render at a time: a request made while one runs starts when it ends,
     // with whatever the inputs are by then.
-    if (!m_renderRunning)
+    if (!blank && !m_renderRunning)
         startRender();
 }
 
@@ -218,23 +238,9 @@ void SingleGeneratorView::startRender()
     const render::SymbologyDef symbology = selectedSymbology(m_context.state);
     const config::GeneratorConfig config = m_context.state.config();
     m_renderRunning = true;
-    struct Rendered {
-        Result<QByteArray> png;
-        std::optional<batch::VerifyResult> check;
-    };
     runInBackground(
-        this,
-        [row, symbology, config] {
-            Rendered rendered{render::renderCodeImage(row, symbology, config), std::nullopt};
-            if (rendered.png) {
-                batch::VerifyResult check = batch::verifyCodeImage(*rendered.png, row.content, symbology);
-                if (check.status != batch::VerifyStatus::Unsupported)
-                    rendered.check = std::move(check);
-            }
-            return rendered;
-        },
-        [this, ticket](const Rendered& rendered) {
-            const Result<QByteArray>& png = rendered.png;
+        this, [row, symbology, config] { return renderCodePreview(row, symbology, config); },
+        [this, ticket, symbology](const Result<CodePreview>& preview) {
             m_renderRunning = false;
             if (ticket != m_renderTicket) {
                 // Superseded: the newer request owns the state.
@@ -242,15 +248,104 @@ void SingleGeneratorView::startRender()
                     startRender();
                 return;
             }
+            const bool check = preview && batch::canVerify(symbology);
             m_context.state.changeView(ViewId::SingleGenerator, [&](ViewStates& views) {
-                views.singleGenerator.rendering = false;
-                views.singleGenerator.previewCheck = rendered.check;
-                if (png)
-                    views.singleGenerator.previewPng = *png;
-                else
-                    views.singleGenerator.previewError = previewFailedText();
+                SingleGeneratorState& single = views.singleGenerator;
+                single.rendering = false;
+                single.checking = check;
+                if (preview) {
+                    single.previewPng = preview->png;
+                    single.previewFullSize = preview->fullSize;
+                } else {
+                    single.previewError = previewFailedText(preview.error());
+                }
+            });
+            // The image shows at once; it is read back after, as a download of it would be.
+            if (check)
+                startCheck(ticket, preview->fullSize ? preview->png : QByteArray());
+        });
+}
+
+void SingleGeneratorView::startCheck(quint64 ticket, const QByteArray& fullSizePng)
+{
+    const batch::BatchRow row = previewRow(m_context.state.views().singleGenerator.content);
+    const render::SymbologyDef symbology = selectedSymbology(m_context.state);
+    const config::GeneratorConfig config = m_context.state.config();
+    runInBackground(
+        this, [row, symbology, config, fullSizePng] { return checkReadable(row, symbology, config, fullSizePng); },
+        [this, ticket](const batch::VerifyResult& check) {
+            if (ticket != m_renderTicket)
+                return;
+            const bool failed = check.status == batch::VerifyStatus::Failed;
+            m_context.state.changeView(ViewId::SingleGenerator, [&](ViewStates& views) {
+                SingleGeneratorState& single = views.singleGenerator;
+                single.checking = false;
+                if (check.status != batch::VerifyStatus::Unsupported)
+                    single.previewCheck = check;
+                single.advising = failed;
+            });
+            if (failed)
+                startAdvice(ticket, check);
+        });
+}
+
+void SingleGeneratorView::startAdvice(quint64 ticket, const batch::VerifyResult& failure)
+{
+    const batch::BatchRow row = previewRow(m_context.state.views().singleGenerator.content);
+    const render::SymbologyDef symbology = selectedSymbology(m_context.state);
+    const config::GeneratorConfig config = m_context.state.config();
+    // The search renders and reads several candidates: a newer change stops it between two.
+    runInBackground(
+        this,
+        [row, symbology, config, failure, latest = m_latestTicket, ticket] {
+            return adviseReadable(row, symbology, config, failure, [latest, ticket] { return latest->load() != ticket; });
+        },
+        [this, ticket](const ReadableAdvice& advice) {
+            if (ticket != m_renderTicket)
+                return;
+            m_context.state.changeView(ViewId::SingleGenerator, [&](ViewStates& views) {
+                views.singleGenerator.advising = false;
+                views.singleGenerator.advice = advice;
             });
         });
+}
+
+QList<QPushButton*> SingleGeneratorView::fixButtons() const
+{
+    return m_fixes->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+}
+
+void SingleGeneratorView::showAdvice()
+{
+    const SingleGeneratorState& single = m_context.state.views().singleGenerator;
+    const QString text = previewAdviceText(single);
+    m_scanAdvice->setText(text);
+    m_scanAdvice->setVisible(!text.isEmpty());
+    const std::optional<ReadableAdvice> advice =
+        previewUnreadable(single) && !single.advising ? single.advice : std::nullopt;
+    if (advice == m_shownAdvice)
+        return;
+    m_shownAdvice = advice;
+    for (QPushButton* button : fixButtons())
+        delete button;
+    if (!advice)
+        return;
+    auto* row = static_cast<QHBoxLayout*>(m_fixes->layout());
+    for (const ReadableFix& fix : advice->fixes) {
+        auto* button = new QPushButton(fix.label, m_fixes);
+        button->setObjectName(u"secondaryButton"_s);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setToolTip(u"改用这个设置（预览已按它读回）"_s);
+        connect(button, &QPushButton::clicked, this, [this, fix] { applyFix(fix); });
+        row->addWidget(button);
+        button->show();
+    }
+}
+
+void SingleGeneratorView::applyFix(const ReadableFix& fix)
+{
+    // Only the one setting changes, on the settings as they are now.
+    m_context.state.setConfig(withFix(m_context.state.config(), fix));
 }
 
 void SingleGeneratorView::refresh()
@@ -268,12 +363,16 @@ void SingleGeneratorView::refresh()
     const QString mark = previewScanMark(single);
     m_scanMark->setText(mark);
     m_scanMark->setToolTip(previewScanMarkTip(single));
-    m_scanMark->setVisible(!mark.isEmpty());
-    if (m_scanMark->property("readable") != QVariant(mark == u"可识别"_s)) {
-        m_scanMark->setProperty("readable", mark == u"可识别"_s);
+    const auto setFlag = [this](const char* name, bool on) {
+        if (m_scanMark->property(name) == QVariant(on))
+            return;
+        m_scanMark->setProperty(name, on);
         m_scanMark->style()->unpolish(m_scanMark);
         m_scanMark->style()->polish(m_scanMark);
-    }
+    };
+    setFlag("readable", mark == u"可识别"_s);
+    setFlag("checking", mark == u"识别中"_s);
+    showAdvice();
     m_save->setEnabled(actions);
     m_format->sync();
 
@@ -328,12 +427,28 @@ void SingleGeneratorView::decodeToFillContent()
 void SingleGeneratorView::download()
 {
     AppState& state = m_context.state;
-    const QByteArray png = state.views().singleGenerator.previewPng;
-    if (png.isEmpty()) {
+    const SingleGeneratorState& single = state.views().singleGenerator;
+    if (single.previewPng.isEmpty()) {
         state.postNotice(ViewId::SingleGenerator, noImageToDownloadNotice());
         return;
     }
-    // The chosen format: the preview's PNG as it is, or the symbol drawn again for print.
+    if (previewUnreadable(single)) {
+        ConfirmDialog::ask(window(), downloadUnreadableQuestion(), previewScanMarkTip(single), u"仍要下载"_s,
+                           [this] { downloadConfirmed(); });
+        return;
+    }
+    downloadConfirmed();
+}
+
+void SingleGeneratorView::downloadConfirmed()
+{
+    AppState& state = m_context.state;
+    const SingleGeneratorState& single = state.views().singleGenerator;
+    if (single.previewPng.isEmpty())
+        return; // the preview went while the question was open
+    // The chosen format: the preview's PNG as it is (when it is the full image), or the
+    // symbol drawn again at full size or for print.
+    const QByteArray png = single.previewFullSize ? single.previewPng : QByteArray();
     const config::GeneratorConfig config = state.config();
     const print::OutputFormat format = print::printSettingsFromConfig(config).format;
     const QString chosen = m_context.dialogs.saveFile(u"下载图片"_s, proposedPrintName(QDateTime::currentDateTime(), format),
@@ -341,16 +456,16 @@ void SingleGeneratorView::download()
     if (chosen.isEmpty())
         return;
     const QString path = withOutputExtension(chosen, format);
-    const batch::BatchRow row = previewRow(state.views().singleGenerator.content);
-    const render::SymbologyDef& symbology = selectedSymbology(state);
+    const batch::BatchRow row = previewRow(single.content);
+    const render::SymbologyDef symbology = selectedSymbology(state);
     m_download->setEnabled(false);
     runInBackground(
         this,
-        [path, png, row, &symbology, config]() -> Result<QStringList> {
+        [path, png, row, symbology, config]() -> Result<QStringList> {
             const Result<DownloadFile> file = downloadFile(png, row, symbology, config);
             if (!file)
                 return fail(file.error());
-            if (const Status written = writeDownload(path, file->bytes); !written)
+            if (const Status written = mazhou::app::writeDownload(path, file->bytes); !written)
                 return fail(written.error());
             return file->notes;
         },
@@ -369,11 +484,45 @@ void SingleGeneratorView::saveToRecords()
         state.postNotice(ViewId::SingleGenerator, noImageToSaveNotice());
         return;
     }
+    const auto keep = [this] {
+        const SingleGeneratorState& now = m_context.state.views().singleGenerator;
+        if (now.previewPng.isEmpty())
+            return;
+        if (now.previewFullSize) {
+            addRecord(now.previewPng);
+            return;
+        }
+        // A preview drawn smaller: the record keeps the full image, as a download writes it.
+        const batch::BatchRow row = previewRow(now.content);
+        const render::SymbologyDef symbology = selectedSymbology(m_context.state);
+        const config::GeneratorConfig config = m_context.state.config();
+        m_save->setEnabled(false);
+        runInBackground(
+            this, [row, symbology, config] { return render::renderCodeImage(row, symbology, config); },
+            [this](const Result<QByteArray>& png) {
+                if (png)
+                    addRecord(*png);
+                else
+                    m_context.state.postNotice(ViewId::SingleGenerator,
+                                               Toast{Toast::Tone::Error, u"保存失败"_s, png.error()});
+                refresh();
+            });
+    };
+    if (previewUnreadable(single)) {
+        ConfirmDialog::ask(window(), saveUnreadableQuestion(), previewScanMarkTip(single), u"仍要保存"_s, keep);
+        return;
+    }
+    keep();
+}
+
+void SingleGeneratorView::addRecord(const QByteArray& png)
+{
+    AppState& state = m_context.state;
     const render::SymbologyDef& symbology = selectedSymbology(state);
     QList<records::GenerationRecord> list = state.generationRecords();
     const records::GenerationRecord record =
-        records::addGenerationRecord(list, QDateTime::currentDateTimeUtc(), previewRow(single.content).content,
-                                     symbology.id, symbology.label, render::pngDataUrl(single.previewPng));
+        records::addGenerationRecord(list, QDateTime::currentDateTimeUtc(), previewRow(state.views().singleGenerator.content).content,
+                                     symbology.id, symbology.label, render::pngDataUrl(png));
     state.setGenerationRecords(std::move(list));
     state.postNotice(ViewId::SingleGenerator, savedToRecordsNotice(record.filename));
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "app/CodeReadability.h"
 #include "app/common/ViewContext.h"
 #include "app/views/ToolViewPage.h"
 
+#include <QList>
 #include <QString>
+#include <atomic>
+#include <memory>
+#include <optional>
 
 class QBoxLayout;
 class QLabel;
@@ -38,6 +43,9 @@ public:
     QLabel* previewText() const { return m_previewText; }
     /// "可识别" / "无法识别" under the preview: the image read back the way a batch run checks it.
     QLabel* scanMark() const { return m_scanMark; }
+    /// Beside an unreadable preview: why, and one button for each setting that reads.
+    QLabel* scanAdvice() const { return m_scanAdvice; }
+    QList<QPushButton*> fixButtons() const;
     GenerationRecordPanel* recordPanel() const { return m_records; }
 
 protected:
@@ -50,10 +58,16 @@ private:
     void stateChanged();
     void renderPreview();
     void startRender();
+    void startCheck(quint64 ticket, const QByteArray& fullSizePng);
+    void startAdvice(quint64 ticket, const batch::VerifyResult& failure);
+    void showAdvice();
+    void applyFix(const ReadableFix& fix);
     void refresh();
     void decodeToFillContent();
     void download();
+    void downloadConfirmed();
     void saveToRecords();
+    void addRecord(const QByteArray& png);
     void openPreview();
 
     ViewContext& m_context;
@@ -66,12 +80,16 @@ private:
     QToolButton* m_previewImage = nullptr;
     QLabel* m_previewText = nullptr;
     QLabel* m_scanMark = nullptr;
+    QLabel* m_scanAdvice = nullptr;
+    QWidget* m_fixes = nullptr;
+    std::optional<ReadableAdvice> m_shownAdvice; // the advice the fix buttons were made for
     QStackedLayout* m_previewStack = nullptr;
     QBoxLayout* m_cards = nullptr;
     QWidget* m_previewCard = nullptr;
     GenerationRecordPanel* m_records = nullptr;
 
     quint64 m_renderTicket = 0;   // the newest render request; older results are dropped
+    std::shared_ptr<std::atomic<quint64>> m_latestTicket = std::make_shared<std::atomic<quint64>>(0);
     bool m_renderRunning = false; // a render is on the worker pool
     QString m_requestedContent;   // the content the newest request was made for
     QByteArray m_shownPng;        // the image the preview button shows

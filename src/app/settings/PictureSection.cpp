@@ -8,6 +8,7 @@
 #include "render/DataUrl.h"
 #include "render/DrawingPrimitives.h"
 #include "render/LogoComposition.h"
+#include "render/PictureCache.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -132,7 +133,7 @@ void PictureSection::showConfig(const config::GeneratorConfig& config)
     if (url.isEmpty())
         return;
     runInBackground(
-        this, [url] { return render::loadDataUrlImage(url); },
+        this, [url] { return render::cachedDataUrlImage(url); },
         [this, url](const Result<QImage>& picture) {
             if (url != m_loadedUrl)
                 return;

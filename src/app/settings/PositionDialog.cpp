@@ -5,7 +5,7 @@
 #include "app/common/Theme.h"
 #include "app/common/ToastWidget.h"
 #include "app/generator/BackgroundWork.h"
-#include "render/DataUrl.h"
+#include "render/PictureCache.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,22 +35,28 @@ PositionFrame::PositionFrame(AppState& state, QWidget* parent) : QWidget(parent)
 
 void PositionFrame::setPicture(const QImage& picture)
 {
-    m_picture = picture;
+    m_pictureSize = picture.size();
+    // Painted at most twice the frame's largest size: a photo of many megapixels would make
+    // every drag repaint slow.
+    const QSize painted = picture.size().boundedTo(QSize(2 * frameWidth, 2 * frameWidth));
+    m_picture = painted == picture.size()
+        ? picture
+        : picture.scaled(painted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     fitInto(m_limit);
     update();
 }
 
 std::optional<QSize> PositionFrame::pictureSize() const
 {
-    if (m_picture.isNull())
+    if (m_pictureSize.isEmpty())
         return std::nullopt;
-    return m_picture.size();
+    return m_pictureSize;
 }
 
 void PositionFrame::fitInto(QSize limit)
 {
     m_limit = limit;
-    const QSizeF aspect = m_picture.isNull() ? QSizeF(16, 9) : QSizeF(m_picture.size());
+    const QSizeF aspect = m_pictureSize.isEmpty() ? QSizeF(16, 9) : QSizeF(m_pictureSize);
     QSizeF size = aspect.scaled(QSizeF(limit), Qt::KeepAspectRatio);
     setFixedSize(std::max(40, qRound(size.width())), std::max(40, qRound(size.height())));
 }
@@ -68,7 +74,7 @@ void PositionFrame::paintEvent(QPaintEvent*)
         return;
     }
     painter.drawImage(area, m_picture);
-    const PositionMarker marker = positionMarker(m_state.config(), m_picture.size());
+    const PositionMarker marker = positionMarker(m_state.config(), m_pictureSize);
     const QRectF block(marker.left * area.width(), marker.top * area.height(), marker.width * area.width(),
                        marker.height * area.height());
     QPainterPath outline;
@@ -105,9 +111,9 @@ void PositionFrame::mouseMoveEvent(QMouseEvent* event)
 
 void PositionFrame::place(QPointF pointer)
 {
-    if (m_picture.isNull())
+    if (m_pictureSize.isEmpty())
         return;
-    m_state.setConfig(withDraggedPosition(m_state.config(), m_picture.size(), QSizeF(size()), pointer.x(), pointer.y()));
+    m_state.setConfig(withDraggedPosition(m_state.config(), m_pictureSize, QSizeF(size()), pointer.x(), pointer.y()));
 }
 
 PositionDialog* PositionDialog::open(QWidget* window, AppState& state)
@@ -147,10 +153,11 @@ PositionDialog::PositionDialog(QWidget* window, AppState& state) : OverlayDialog
         content()->addLayout(under);
         connect(&state, &AppState::configChanged, this, &PositionDialog::refresh);
         runInBackground(
-            this, [url] { return render::loadDataUrlImage(url); },
+            this, [url] { return render::cachedDataUrlImage(url); },
             [this](const Result<QImage>& picture) {
                 if (picture) {
                     m_frame->setPicture(*picture);
+                    fitFrame();
                     refresh();
                 } else {
                     m_readout->setText(picture.error()); // "图片加载失败"
@@ -167,6 +174,28 @@ PositionDialog::PositionDialog(QWidget* window, AppState& state) : OverlayDialog
     foot->addStretch(1);
     foot->addWidget(done);
     content()->addLayout(foot);
+    fitFrame();
+}
+
+void PositionDialog::fitFrame()
+{
+    if (!m_frame || !parentWidget())
+        return;
+    // The room: the window less the dialog's margin and its other lines; at most 66 % of
+    // the window's height, as wide as the box allows, whatever the picture's aspect.
+    const int windowHeight = parentWidget()->height();
+    const int others = box()->layout()->sizeHint().height() - m_frame->height();
+    const int room = std::min(windowHeight * 66 / 100, windowHeight - 32 - others);
+    m_frame->fitInto(QSize(frameWidth, std::max(60, room)));
+    box()->layout()->activate();
+    placeBox();
+}
+
+bool PositionDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitFrame();
+    return OverlayDialog::eventFilter(watched, event);
 }
 
 void PositionDialog::refresh()

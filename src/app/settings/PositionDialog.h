@@ -17,8 +17,11 @@ class PositionFrame : public QWidget {
     Q_OBJECT
 public:
     explicit PositionFrame(AppState& state, QWidget* parent = nullptr);
-    /// The decoded background picture (its natural size is the one the renderer uses).
+    /// The decoded background picture (its natural size is the one the renderer uses). A
+    /// copy no larger than the screen needs is kept for painting.
     void setPicture(const QImage& picture);
+    /// The copy painted into the frame.
+    const QImage& shownPicture() const { return m_picture; }
     std::optional<QSize> pictureSize() const;
     /// Fits the frame to the picture's aspect ratio (16:9 until it has loaded) within `limit`.
     void fitInto(QSize limit);
@@ -32,7 +35,8 @@ private:
     void place(QPointF pointer);
 
     AppState& m_state;
-    QImage m_picture;
+    QImage m_picture;     // the picture as painted
+    QSize m_pictureSize;  // its natural size (empty until loaded)
     QSize m_limit;
 };
 
@@ -47,9 +51,14 @@ public:
     QLabel* readout() const { return m_readout; }
     QLabel* sizeText() const { return m_size; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     PositionDialog(QWidget* window, AppState& state);
     void refresh();
+    /// Fits the frame into the room the window leaves beside the dialog's other lines.
+    void fitFrame();
 
     AppState& m_state;
     PositionFrame* m_frame = nullptr;

@@ -102,7 +102,6 @@ FileRenamerView::FileRenamerView(ViewContext& context, QWidget* parent)
     lockRow->addWidget(lockIcon, 0, Qt::AlignTop);
     lockRow->addLayout(lockLines, 1);
     body()->addWidget(m_lockBox);
-    moveNoticeTo(body());
     auto* previewCard = new Card(u"改名预览"_s, this);
     previewCard->addHeaderWidget(m_previewBadge);
     previewCard->body()->addWidget(m_table);

@@ -96,7 +96,6 @@ ImageToolsView::ImageToolsView(ViewContext& context, QWidget* parent)
     // 3. Settings. 4. Progress. 5. The notice. 6. Results.
     body()->addWidget(m_settings);
     body()->addWidget(m_progress);
-    moveNoticeTo(body());
     auto* results = new Card(u"处理结果"_s, this);
     results->addHeaderWidget(m_resultsBadge);
     results->body()->addWidget(m_table);

@@ -145,7 +145,6 @@ TextToolsView::TextToolsView(ViewContext& context, QWidget* parent)
     texts->addWidget(inputCard, 1);
     texts->addWidget(outputCard, 1);
     body()->addLayout(texts);
-    moveNoticeTo(body());
 
     connect(m_input, &QPlainTextEdit::textChanged, this, &TextToolsView::inputEdited);
     connect(m_cleanMode, &QPushButton::clicked, this,

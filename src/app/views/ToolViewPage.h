@@ -2,8 +2,10 @@
 
 #include "app/ViewId.h"
 
+#include <QPointer>
 #include <QWidget>
 
+class QAbstractScrollArea;
 class QVBoxLayout;
 
 namespace mazhou::app {
@@ -11,7 +13,9 @@ namespace mazhou::app {
 class AppState;
 class ToastWidget;
 
-/// The page of a tool view: its title, its notice slot and the view's own body.
+/// The page of a tool view: its title, its notice and the view's own body.
+/// The notice floats over the foot of the visible part of the page, so that no control
+/// moves when it comes or goes; its "×" empties the view's notice slot.
 /// The views that are not built yet show their title and nothing else.
 class ToolViewPage : public QWidget {
     Q_OBJECT
@@ -20,19 +24,24 @@ public:
 
     ViewId view() const { return m_view; }
     ToastWidget* notice() const { return m_notice; }
-    /// Where the view's own widgets go, under the notice.
+    /// Where the view's own widgets go, under the title.
     QVBoxLayout* body() const { return m_body; }
-    /// Moves the notice slot into `layout` at `index` (-1: the end), for views that
-    /// show their notice between their cards rather than under the title.
-    void moveNoticeTo(QVBoxLayout* layout, int index = -1);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refreshNotice();
+    void placeNotice();
+    void followScrolling();
 
     AppState& m_state;
     ViewId m_view;
     ToastWidget* m_notice;
     QVBoxLayout* m_body;
+    QPointer<QAbstractScrollArea> m_scroller; // the scroll area the page lies in, once known
 };
 
 } // namespace mazhou::app

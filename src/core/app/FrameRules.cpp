@@ -49,6 +49,8 @@ StatusBadge singleGeneratorBadge(const SingleGeneratorState& state)
         return {Tone::Busy, u"生成中"_s};
     if (state.previewError)
         return {Tone::Error, u"生成失败"_s};
+    if (!state.previewPng.isEmpty() && state.previewCheck && state.previewCheck->status == batch::VerifyStatus::Failed)
+        return {Tone::Warn, u"无法识别"_s};
     if (!state.previewPng.isEmpty())
         return {Tone::Success, u"已生成"_s};
     return {Tone::Idle, u"待生成"_s};
@@ -115,6 +117,10 @@ void clearViewData(ViewId view, ViewStates& states)
         single.previewPng.clear();
         single.previewError.reset();
         single.previewCheck.reset();
+        single.previewFullSize = true;
+        single.checking = false;
+        single.advice.reset();
+        single.advising = false;
         single.rendering = false;
         single.notice.reset();
         single.selectedRecordIds.clear();

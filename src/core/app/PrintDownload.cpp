@@ -1,5 +1,7 @@
 #include "app/PrintDownload.h"
 
+#include "render/CodeImage.h"
+
 #include "config/GeneratorConfigKeys.h"
 #include "print/PrintOutput.h"
 
@@ -57,8 +59,14 @@ bool writesForPrint(const config::GeneratorConfig& config)
 Result<DownloadFile> downloadFile(const QByteArray& previewPng, const batch::BatchRow& row,
                                   const render::SymbologyDef& symbology, const config::GeneratorConfig& config)
 {
-    if (!writesForPrint(config))
-        return DownloadFile{previewPng, {}};
+    if (!writesForPrint(config)) {
+        if (!previewPng.isEmpty())
+            return DownloadFile{previewPng, {}};
+        Result<QByteArray> png = render::renderCodeImage(row, symbology, config);
+        if (!png)
+            return fail(png.error());
+        return DownloadFile{std::move(*png), {}};
+    }
     Result<print::PrintedCode> code = print::renderPrintable(row, symbology, config, print::printSettingsFromConfig(config));
     if (!code)
         return fail(code.error());

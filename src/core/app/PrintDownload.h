@@ -33,7 +33,8 @@ QString withOutputExtension(const QString& path, print::OutputFormat format);
 QString proposedPrintName(const QDateTime& now, print::OutputFormat format);
 
 /// The file a download writes for `row`: the preview's PNG as it is when the settings ask
-/// for a plain PNG (no other format, no size); otherwise the row rendered for print with
+/// for a plain PNG (no other format, no size), or the image rendered at full size when no
+/// such PNG is given (a preview drawn smaller than the image); otherwise the row rendered for print with
 /// the settings' `printFormat`, `printDpi` and sizes. Messages: those of renderPrintable.
 struct DownloadFile {
     QByteArray bytes;

@@ -1,5 +1,7 @@
 #include "app/SettingsPanelRules.h"
 
+#include "common/ImageLoading.h"
+
 #include "common/Format.h"
 #include "config/GeneratorConfigJson.h"
 #include "config/GeneratorConfigKeys.h"
@@ -297,9 +299,13 @@ Result<QString> readPictureDataUrl(const QString& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(u"文件读取失败"_s);
-    const QString mediaType = QMimeDatabase().mimeTypeForFileNameAndData(path, bytes).name();
+    // Judged by the content, whatever the name says: a text file named .png is no picture.
+    const QString mediaType = QMimeDatabase().mimeTypeForData(bytes).name();
     if (!mediaType.startsWith(u"image/"_s))
         return fail(u"请选择 PNG、JPG 或 WebP 图片"_s);
+    // A picture must also decode whole: a broken or cut-off one would fail every render later.
+    if (const Result<QImage> picture = loadImage(bytes); !picture)
+        return fail(picture.error());
     return u"data:"_s + mediaType + u";base64,"_s + QString::fromLatin1(bytes.toBase64());
 }
 

@@ -104,9 +104,10 @@ config::GeneratorConfig withPanelValue(const config::GeneratorConfig& config, QL
 
 enum class PictureSlot { Logo, Background };
 
-/// A picked picture file read whole into a data URL of its own media type.
-/// Fails with "请选择 PNG、JPG 或 WebP 图片" when the file is not a picture and with
-/// "文件读取失败" when it cannot be read.
+/// A picked picture file read whole into a data URL of its media type, judged by its
+/// content (not its name). Fails with "请选择 PNG、JPG 或 WebP 图片" when the content is not
+/// a picture, with the loader's "图片加载失败" or "图片不完整" when it does not decode whole,
+/// and with "文件读取失败" when it cannot be read.
 Result<QString> readPictureDataUrl(const QString& path);
 /// The picture file dialog's title: "选择 Logo" / "选择背景图".
 QString pictureDialogTitle(PictureSlot slot);

@@ -7,7 +7,9 @@
 #include "host/ImageFileCommands.h"
 #include "host/SaveCommands.h"
 #include "host/WholeFileCommands.h"
+#include "render/BackgroundComposition.h"
 #include "render/DataUrl.h"
+#include "render/LogoComposition.h"
 #include "workbook/RecordWorkbooks.h"
 
 #include <QFileInfo>
@@ -38,18 +40,51 @@ bool isBlankContent(const QString& content)
 
 QString previewScanMark(const SingleGeneratorState& state)
 {
-    if (state.rendering || state.previewPng.isEmpty() || !state.previewCheck)
+    if (state.rendering || state.previewPng.isEmpty())
+        return {};
+    if (state.checking)
+        return u"识别中"_s;
+    if (!state.previewCheck)
         return {};
     return state.previewCheck->status == batch::VerifyStatus::Verified ? u"可识别"_s : u"无法识别"_s;
 }
 
 QString previewScanMarkTip(const SingleGeneratorState& state)
 {
-    if (previewScanMark(state).isEmpty())
+    if (previewScanMark(state).isEmpty() || !state.previewCheck)
         return {};
     if (state.previewCheck->status == batch::VerifyStatus::Verified)
         return u"预览已按内容识别读回"_s;
     return state.previewCheck->reason;
+}
+
+bool previewUnreadable(const SingleGeneratorState& state)
+{
+    return !state.rendering && !state.checking && !state.previewPng.isEmpty() && state.previewCheck
+        && state.previewCheck->status == batch::VerifyStatus::Failed;
+}
+
+QString previewAdviceText(const SingleGeneratorState& state)
+{
+    if (!previewUnreadable(state))
+        return {};
+    if (state.advising)
+        return u"正在查找可识别的设置…"_s;
+    if (!state.advice)
+        return {};
+    if (state.advice->fixes.isEmpty())
+        return state.advice->why + u"；附近的设置也无法识别，请调整颜色、样式或内容"_s;
+    return state.advice->why + u"。可改用（均已读回验证）："_s;
+}
+
+QString downloadUnreadableQuestion()
+{
+    return u"该码无法识别，仍要下载？"_s;
+}
+
+QString saveUnreadableQuestion()
+{
+    return u"该码无法识别，仍要保存到记录？"_s;
 }
 
 QString previewStatusText(const SingleGeneratorState& state)
@@ -85,9 +120,11 @@ QString decodeToFillText(const SingleGeneratorState& state)
     return state.decodingToFill ? u"解码中"_s : u"解码获取内容"_s;
 }
 
-QString previewFailedText()
+QString previewFailedText(const QString& renderError)
 {
-    return u"内容格式错误"_s;
+    const bool pictureOrSurface = renderError.startsWith(render::logoFailure({}))
+        || renderError.startsWith(render::backgroundFailure({})) || renderError.startsWith(u"无法创建"_s);
+    return pictureOrSurface ? renderError : u"内容格式错误"_s;
 }
 
 QString proposedDownloadName(const QDateTime& now)

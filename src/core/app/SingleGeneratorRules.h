@@ -31,6 +31,15 @@ QString previewScanMark(const SingleGeneratorState& state);
 /// reader that could not be loaded), or that it did; empty without a mark.
 QString previewScanMarkTip(const SingleGeneratorState& state);
 
+/// True when the finished preview was read back and did not read.
+bool previewUnreadable(const SingleGeneratorState& state);
+/// The line beside "无法识别" while the nearest readable settings are searched: "正在查找可识别的设置…";
+/// then the advice's `why`, and when nothing reads, that no nearby setting does. Empty otherwise.
+QString previewAdviceText(const SingleGeneratorState& state);
+/// What "下载图片" and "保存到记录" ask before they keep an unreadable code.
+QString downloadUnreadableQuestion(); // "该码无法识别，仍要下载？"
+QString saveUnreadableQuestion();     // "该码无法识别，仍要保存到记录？"
+
 /// "预览状态": "生成中" while rendering, "已生成" with an image, else "待输入".
 QString previewStatusText(const SingleGeneratorState& state);
 /// The preview box without an image: "生成中", the preview's error, or "输入内容后生成预览".
@@ -40,8 +49,10 @@ bool previewActionsEnabled(const SingleGeneratorState& state);
 /// "解码获取内容" is enabled unless a preview renders or a decode runs; it reads "解码中" meanwhile.
 bool decodeToFillEnabled(const SingleGeneratorState& state);
 QString decodeToFillText(const SingleGeneratorState& state);
-/// What the preview box shows after a failed render, whatever the renderer said: "内容格式错误".
-QString previewFailedText();
+/// What the preview box shows after a failed render: the renderer's message when a picture
+/// or the drawing surface failed ("Logo 读取失败：图片不完整", "无法创建背景画布"), so that
+/// the input at fault is named; "内容格式错误" for content the symbology cannot hold.
+QString previewFailedText(const QString& renderError);
 
 /// The download's proposed name: mazhou-YYYY-MM-DD-HHMMSS.png of the local time `now`.
 QString proposedDownloadName(const QDateTime& now);

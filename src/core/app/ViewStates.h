@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CodeReadability.h"
 #include "app/Notices.h"
 #include "app/PreviewItem.h"
 #include "batch/BatchFailure.h"
@@ -34,6 +35,10 @@ struct SingleGeneratorState {
     QSet<QString> selectedRecordIds;     // ticked generation records
     std::optional<Toast> notice;
     std::optional<batch::VerifyResult> previewCheck; // the preview read back; unset: not checked
+    bool previewFullSize = true;         // previewPng is the image a download writes, not drawn smaller
+    bool checking = false;               // the preview is being read back
+    std::optional<ReadableAdvice> advice; // a preview that did not read: why, and the settings that read
+    bool advising = false;               // those settings are being searched
 };
 
 /// A decoding run with its progress and rows (file decoder, batch decoder).

@@ -79,6 +79,113 @@ QSize declaredSize(const QByteArray& bytes, const QByteArray& format, QSize anno
     return announced;
 }
 
+// JPEG (ISO/IEC 10918-1 Annex B): the marker segments up to the first scan carry their
+// lengths; the scans end with EOI. Inside entropy-coded data a 0xFF byte is always followed
+// by 0x00 or a restart marker, so an FF D9 after the first SOS is the end of the image.
+bool jpegIsWhole(const QByteArray& bytes)
+{
+    qsizetype at = 2; // after SOI
+    while (at + 4 <= bytes.size()) {
+        if (static_cast<quint8>(bytes[at]) != 0xFF)
+            return false;
+        const quint8 marker = static_cast<quint8>(bytes[at + 1]);
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { // no length
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9)
+            return false; // ends before any scan
+        const qsizetype length = qFromBigEndian<quint16>(bytes.constData() + at + 2);
+        if (marker == 0xDA)
+            return bytes.indexOf(QByteArrayView("\xFF\xD9"), at + 2 + length) >= 0;
+        at += 2 + length;
+    }
+    return false;
+}
+
+// PNG (ISO/IEC 15948 §5.3): chunks of length, type, data and CRC up to IEND.
+bool pngIsWhole(const QByteArray& bytes)
+{
+    qsizetype at = 8; // after the signature
+    while (at + 12 <= bytes.size()) {
+        const qint64 length = bigEndian32(bytes, at);
+        if (bigEndian32(bytes, at + 4) == 0x49454E44u) // "IEND"
+            return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
+// GIF89a: the first frame is whole when its image data's sub-blocks end with a zero-length
+// block inside the file. Extensions before it are skipped the same way.
+bool gifIsWhole(const QByteArray& bytes)
+{
+    if (bytes.size() < 13)
+        return false;
+    const auto byteAt = [&bytes](qsizetype at) { return static_cast<quint8>(bytes[at]); };
+    const auto colourTable = [](quint8 flags) -> qsizetype { return (flags & 0x80) ? 3 << ((flags & 0x07) + 1) : 0; };
+    const auto skipSubBlocks = [&](qsizetype at) -> qsizetype {
+        while (at < bytes.size()) {
+            const quint8 size = byteAt(at);
+            if (size == 0)
+                return at + 1;
+            at += 1 + size;
+        }
+        return -1;
+    };
+    qsizetype at = 13 + colourTable(byteAt(10));
+    while (at >= 0 && at < bytes.size()) {
+        const quint8 introducer = byteAt(at);
+        if (introducer == 0x21) { // extension: label, then sub-blocks
+            at = at + 2 < bytes.size() ? skipSubBlocks(at + 2) : -1;
+        } else if (introducer == 0x2C) { // image descriptor, colour table, LZW code size, data
+            if (at + 10 > bytes.size())
+                return false;
+            at += 10 + colourTable(byteAt(at + 9)) + 1;
+            return skipSubBlocks(at) > 0;
+        } else {
+            return false; // the trailer or anything else before a frame
+        }
+    }
+    return false;
+}
+
+// WebP: the RIFF header names the file's length.
+bool webpIsWhole(const QByteArray& bytes)
+{
+    return bytes.size() >= 12 && qint64(bytes.size()) >= 8 + qint64(littleEndian32(bytes, 4));
+}
+
+// BMP: the pixels start at their offset; uncompressed rows must all be there.
+bool bmpIsWhole(const QByteArray& bytes, QSize size)
+{
+    if (bytes.size() < 14)
+        return false;
+    const std::optional<qint64> rows = leastBmpBytes(bytes, size);
+    return !rows || qint64(bytes.size()) >= qint64(littleEndian32(bytes, 10)) + *rows;
+}
+
+/// False when the file ends before the picture it announces: the codecs paint what they
+/// got and fill the rest (a JPEG's missing rows come out grey) without failing.
+bool isWholeImageFile(const QByteArray& bytes, const QByteArray& format, QSize size)
+{
+    if (format == "jpeg" || format == "jpg")
+        return jpegIsWhole(bytes);
+    if (format == "png")
+        return pngIsWhole(bytes);
+    if (format == "gif")
+        return gifIsWhole(bytes);
+    if (format == "webp")
+        return webpIsWhole(bytes);
+    if (format == "bmp")
+        return bmpIsWhole(bytes, size);
+    return true;
+}
+
 } // namespace
 
 Result<QImage> loadImage(const QByteArray& bytes)
@@ -111,10 +218,13 @@ Result<QImage> loadImage(const QByteArray& bytes)
             return fail(failed);
     }
 
+    const QByteArray format = reader.format();
     QImage image;
     if (!reader.read(&image) || image.isNull() || image.width() < 1 || image.height() < 1
         || qint64(image.width()) * image.height() > kMaxImagePixels)
         return fail(failed);
+    if (!isWholeImageFile(bytes, format, announced.isValid() ? announced : image.size()))
+        return fail(kIncompleteImageText.toString());
     return image;
 }
 

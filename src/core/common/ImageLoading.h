@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QStringView>
 
 namespace mazhou {
 
@@ -17,12 +18,19 @@ inline constexpr qint64 kMaxImagePixels = 100'000'000;
 /// a JPEG a byte per 1024 pixels; a WebP a byte per 65536).
 inline constexpr qint64 kPlainImagePixels = 4096 * 4096;
 
+/// The message of a picture whose file ends before its pixels do (a download or copy cut
+/// short): the codecs would paint what they got and fill the rest with grey.
+inline constexpr QStringView kIncompleteImageText = u"图片不完整";
+
 /// Decodes PNG, JPEG, WebP, BMP or GIF (its first frame) from `bytes`, with the
 /// EXIF orientation of photos applied. The format is recognised from the content.
 /// Fails with "图片加载失败" for anything that is not a readable image, for images
 /// larger than kMaxImagePixels, and for images larger than kPlainImagePixels whose file is
 /// too small to hold them (a damaged or hostile header: the pixels are allocated as the
-/// header announces them, before any is read).
+/// header announces them, before any is read). Fails with kIncompleteImageText ("图片不完整")
+/// when the codec read a picture but the file ends before it does (a JPEG without its end
+/// of image, a PNG without IEND, a GIF whose first frame's data breaks off, a WebP or BMP
+/// shorter than its header says): a partial picture is never handed on as whole.
 Result<QImage> loadImage(const QByteArray& bytes);
 
 } // namespace mazhou

@@ -5,6 +5,7 @@
 #include "render/DrawingPrimitives.h"
 #include "render/DropShadow.h"
 #include "render/LogoComposition.h"
+#include "render/PictureCache.h"
 #include "render/QrShapes.h"
 #include "render/SeededRandom.h"
 
@@ -57,6 +58,21 @@ double distanceToSquare(QPointF point, const QRectF& square)
 }
 
 } // namespace
+
+QString backgroundFailure(const QString& reason)
+{
+    return u"背景图读取失败："_s + reason;
+}
+
+Result<QSize> backgroundPictureSize(const config::GeneratorConfig& config)
+{
+    const Result<QImage> picture = cachedDataUrlImage(config.qrBackgroundDataUrl);
+    if (!picture)
+        return fail(backgroundFailure(picture.error()));
+    if (picture->isNull())
+        return QSize(int(roundHalfUp(config.size)), int(roundHalfUp(config.size)));
+    return picture->size();
+}
 
 BackgroundBlock computeBackgroundBlock(const config::GeneratorConfig& config, double width, double height)
 {
@@ -134,23 +150,37 @@ void drawCardDots(QPainter& painter, const CardDotsArea& area, const config::Gen
 }
 
 Result<QImage> composeQrBackground(const QImage& qrImage, const config::GeneratorConfig& config,
-                                   const QString& seed, int visualModuleCount)
+                                   const QString& seed, int visualModuleCount, const RenderView& view)
 {
-    // 1. The picture.
-    Result<QImage> picture = loadDataUrlImage(config.qrBackgroundDataUrl);
+    // 1. The picture, and its copy at the view's scale (the same picture when drawn whole).
+    const Result<QImage> picture = cachedDataUrlImage(config.qrBackgroundDataUrl);
     if (!picture)
-        return fail(picture.error());
+        return fail(backgroundFailure(picture.error()));
+    const double scale = std::clamp(view.scale, 1e-6, 1.0);
+    const Result<QImage> drawn = scale < 1 ? cachedScaledDataUrlImage(config.qrBackgroundDataUrl, scale) : picture;
+    if (!drawn)
+        return fail(backgroundFailure(drawn.error()));
 
-    // 2. A surface of the picture's size, the picture over all of it.
+    // 2. A surface for the viewed part of the picture's size, the picture over all of it. The
+    //    painter works in the whole image's pixels from here on.
     const QSize surfaceSize = picture->isNull() ? QSize(int(roundHalfUp(config.size)), int(roundHalfUp(config.size)))
                                                 : picture->size();
-    QImage surface(surfaceSize, QImage::Format_ARGB32_Premultiplied);
+    const QRectF whole(QPointF(0, 0), QSizeF(surfaceSize));
+    const QRectF area = view.area.isEmpty() ? whole : view.area.intersected(whole);
+    if (area.isEmpty())
+        return fail(u"无法创建背景画布"_s);
+    QImage surface(std::max(1, int(std::ceil(area.width() * scale - 1e-9))),
+                   std::max(1, int(std::ceil(area.height() * scale - 1e-9))), QImage::Format_ARGB32_Premultiplied);
     if (surface.isNull())
         return fail(u"无法创建背景画布"_s);
     surface.fill(Qt::transparent);
     QPainter painter(&surface);
+    painter.scale(scale, scale);
+    painter.translate(-area.topLeft());
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(surfaceSize)), *picture);
+    // A smaller copy drawn back up to the image's size lands on the surface pixel for pixel.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1);
+    painter.drawImage(whole, *drawn);
 
     // 3. Block, position, symbol.
     const double width = surfaceSize.width();
@@ -183,13 +213,14 @@ Result<QImage> composeQrBackground(const QImage& qrImage, const config::Generato
             painter.setClipPath(roundedRectPath(symbol.x() + logo.backgroundX * k, symbol.y() + logo.backgroundY * k,
                                                 logo.backgroundSize * k, logo.backgroundSize * k,
                                                 logo.clearRadius * k));
-            painter.drawImage(QRectF(QPointF(0, 0), QSizeF(surfaceSize)), *picture);
+            painter.drawImage(whole, *drawn);
             painter.restore();
         }
     }
 
-    // 5. The symbol, scaled by nearest neighbour (anti-aliasing would filter it too).
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // 5. The symbol, scaled by nearest neighbour (anti-aliasing would filter it too); a view
+    //    smaller than the image smooths it, as any picture shrunk for viewing is.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.drawImage(symbol, qrImage);
     painter.end();

@@ -56,13 +56,30 @@ std::vector<CardDotCell> cardDotCells(const CardDotsArea& area, const config::Ge
 void drawCardDots(QPainter& painter, const CardDotsArea& area, const config::GeneratorConfig& config,
                   const QString& seed);
 
+/// Which part of a composed image to draw, and how large. The drawing is the same at every
+/// scale: a preview of a code on a 30-megapixel photo is the download, drawn smaller.
+struct RenderView {
+    double scale = 1; // output pixels per image pixel, in (0, 1]
+    QRectF area;      // the part of the image, in its own pixels; empty: all of it
+};
+
+/// A failure of the background picture, naming it: "背景图读取失败：" and the loader's `reason`.
+QString backgroundFailure(const QString& reason);
+
+/// The background picture's natural size (the size of the composed image), from the
+/// picture kept by PictureCache.h. Fails as composeQrBackground does.
+Result<QSize> backgroundPictureSize(const config::GeneratorConfig& config);
+
 /// Places `qrImage` on the picture of `qrBackgroundDataUrl`, on a card with its shadow
 /// and dots when the card is on; a logo cutout shows the picture through its hole.
-/// The result has the picture's own size. `seed` is the row key, `visualModuleCount`
-/// that of the rendered symbol.
-/// Fails with "图片加载失败" when the picture cannot be decoded and with
-/// "无法创建背景画布" when no surface can be made.
+/// The whole result has the picture's own size; `view` draws a part of it (limited to the
+/// picture) and at a smaller scale: ceil(area × scale) pixels. `seed` is the row key,
+/// `visualModuleCount` that of the rendered symbol. The decoded picture (and its copy at
+/// the view's scale) is kept for the next call.
+/// Fails with backgroundFailure of the loader's message ("背景图读取失败：图片加载失败",
+/// "…：图片不完整") when the picture cannot be decoded and with "无法创建背景画布" when no
+/// surface can be made.
 Result<QImage> composeQrBackground(const QImage& qrImage, const config::GeneratorConfig& config,
-                                   const QString& seed, int visualModuleCount);
+                                   const QString& seed, int visualModuleCount, const RenderView& view = {});
 
 } // namespace mazhou::render

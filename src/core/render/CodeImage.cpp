@@ -2,6 +2,7 @@
 
 #include "render/BackgroundComposition.h"
 #include "render/LogoComposition.h"
+#include "common/ImageLoading.h"
 #include "render/PngEncoding.h"
 #include "render/QrRenderer.h"
 #include "render/barcode/BarcodeRenderer.h"
@@ -12,7 +13,8 @@ namespace mazhou::render {
 
 namespace {
 
-Result<QImage> renderQrCodeImage(const batch::BatchRow& row, const config::GeneratorConfig& config)
+Result<QImage> renderQrCodeImage(const batch::BatchRow& row, const config::GeneratorConfig& config,
+                                 const RenderView& view)
 {
     Result<QrRenderResult> qr = renderQrSymbol(row.content, config);
     if (!qr)
@@ -27,7 +29,7 @@ Result<QImage> renderQrCodeImage(const batch::BatchRow& row, const config::Gener
         image = std::move(*withLogo);
     }
     if (!config.qrBackgroundDataUrl.isEmpty())
-        return composeQrBackground(image, config, batch::rowKey(row), qr->visualModuleCount);
+        return composeQrBackground(image, config, batch::rowKey(row), qr->visualModuleCount, view);
     return image;
 }
 
@@ -38,10 +40,37 @@ Result<QByteArray> renderCodeImage(const batch::BatchRow& row, const SymbologyDe
 {
     if (symbology.kind != SymbologyKind::QrCode)
         return renderBarcodeSymbol(row.content, symbology, config);
-    const Result<QImage> image = renderQrCodeImage(row, config);
+    const Result<QImage> image = renderQrCodeImage(row, config, {});
     if (!image)
         return fail(image.error());
     return encodePng(*image);
+}
+
+Result<QImage> renderCodePicture(const batch::BatchRow& row, const SymbologyDef& symbology,
+                                 const config::GeneratorConfig& config, const RenderView& view)
+{
+    if (symbology.kind == SymbologyKind::QrCode)
+        return renderQrCodeImage(row, config, view);
+    const Result<QByteArray> png = renderBarcodeSymbol(row.content, symbology, config);
+    if (!png)
+        return fail(png.error());
+    return loadImage(*png);
+}
+
+bool drawsThroughView(const SymbologyDef& symbology, const config::GeneratorConfig& config)
+{
+    return symbology.kind == SymbologyKind::QrCode && !config.qrBackgroundDataUrl.isEmpty();
+}
+
+Result<BackgroundLayout> backgroundLayout(const config::GeneratorConfig& config)
+{
+    const Result<QSize> size = backgroundPictureSize(config);
+    if (!size)
+        return fail(size.error());
+    const BackgroundBlock block = computeBackgroundBlock(config, size->width(), size->height());
+    const QPointF corner = placeBackgroundBlock(config, size->width(), size->height(), block.blockSize,
+                                                block.outerPadding);
+    return BackgroundLayout{*size, QRectF(corner, QSizeF(block.blockSize, block.blockSize))};
 }
 
 } // namespace mazhou::render

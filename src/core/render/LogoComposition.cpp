@@ -3,6 +3,7 @@
 #include "common/Format.h"
 #include "render/DataUrl.h"
 #include "render/DrawingPrimitives.h"
+#include "render/PictureCache.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -11,6 +12,11 @@
 using namespace Qt::StringLiterals;
 
 namespace mazhou::render {
+
+QString logoFailure(const QString& reason)
+{
+    return u"Logo 读取失败："_s + reason;
+}
 
 LogoLayout computeLogoLayout(double side, const config::GeneratorConfig& config)
 {
@@ -55,9 +61,9 @@ Result<QImage> composeQrLogo(const QImage& qrImage, const config::GeneratorConfi
     const bool cutout = config.qrLogoCutout;
     QImage logo;
     if (!cutout) {
-        Result<QImage> loaded = loadDataUrlImage(config.qrLogoDataUrl);
+        Result<QImage> loaded = cachedDataUrlImage(config.qrLogoDataUrl);
         if (!loaded)
-            return fail(loaded.error());
+            return fail(logoFailure(loaded.error()));
         logo = std::move(*loaded);
     }
 

@@ -9,6 +9,9 @@ class QPainter;
 
 namespace mazhou::render {
 
+/// A failure of the logo picture, naming it: "Logo 读取失败：" and the loader's `reason`.
+QString logoFailure(const QString& reason);
+
 /// Where the logo, its border and the cleared square lie on a QR image, in pixels
 /// from its top-left corner; everything is centred.
 struct LogoLayout {
@@ -35,8 +38,9 @@ void coverDraw(QPainter& painter, const QImage& image, double x, double y, doubl
 /// the background colour (or, with the cutout and a background picture set, fully
 /// transparent), the border, and the logo clipped to its box. With the cutout the logo
 /// is never loaded and only a border ring is drawn round the hole.
-/// Fails with "图片加载失败" when the logo cannot be decoded and with "无法创建图片画布"
-/// when no surface can be made.
+/// Fails with logoFailure of the loader's message ("Logo 读取失败：图片加载失败" or
+/// "…：图片不完整") when the logo cannot be decoded, and with "无法创建图片画布" when no
+/// surface can be made. The decoded logo is kept for the next call (PictureCache.h).
 Result<QImage> composeQrLogo(const QImage& qrImage, const config::GeneratorConfig& config);
 
 } // namespace mazhou::render

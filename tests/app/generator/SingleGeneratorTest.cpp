@@ -2,6 +2,8 @@
 #include "../AppTestSupport.h"
 
 #include "app/AppState.h"
+#include "app/SingleGeneratorRules.h"
+#include "app/common/ConfirmDialog.h"
 #include "app/common/CounterTiles.h"
 #include "app/common/Pill.h"
 #include "app/common/PreviewDialog.h"
@@ -14,9 +16,12 @@
 #include "config/ConfigFile.h"
 #include "decode/DecodeWorker.h"
 #include "render/CodeImage.h"
+#include "render/DataUrl.h"
+#include "render/PngEncoding.h"
 #include "support/TestSupport.h"
 #include "workbook/WorkbookReader.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -71,7 +76,8 @@ struct GeneratorFixture : test::WindowFixture {
         return *static_cast<SingleGeneratorView*>(window->frame()->page(ViewId::SingleGenerator));
     }
     void type(const QString& text) { QTest::keyClicks(view().contentEdit(), text); }
-    bool settled() const { return !single().rendering; }
+    // The preview drawn, read back and, when it did not read, the nearby settings searched.
+    bool settled() const { return !single().rendering && !single().checking && !single().advising; }
     void waitForPreview() { EXPECT_TRUE(QTest::qWaitFor([&] { return settled(); }, 10000)); }
     void select(const QString& id)
     {
@@ -130,6 +136,118 @@ TEST(SingleGenerator, PreviewThatDoesNotReadIsMarked)
     EXPECT_EQ(f.view().scanMark()->text(), u"无法识别"_s);
     EXPECT_TRUE(f.view().scanMark()->property("readable").isValid());
     EXPECT_FALSE(f.view().scanMark()->property("readable").toBool());
+}
+
+TEST(SingleGenerator, AnUnreadableLogoSaysWhyOffersWhatReadsAndAsksBeforeKeeping)
+{
+    GeneratorFixture f;
+    QImage logo(96, 96, QImage::Format_RGB32);
+    logo.fill(QColor(0x1d, 0x4e, 0xd8));
+    config::GeneratorConfig config = f.state().config();
+    config.qrLogoDataUrl = render::pngDataUrl(render::encodePng(logo)); // 20 %, error correction M
+    f.state().setConfig(config);
+    f.type(u"LBL-2024-0001"_s);
+    f.waitForPreview();
+    EXPECT_EQ(f.view().scanMark()->text(), u"无法识别"_s);
+    EXPECT_TRUE(f.view().scanAdvice()->isVisible());
+    EXPECT_TRUE(f.view().scanAdvice()->text().startsWith(u"Logo 遮住的码点超出了纠错等级 M 能补回的范围"_s))
+        << f.view().scanAdvice()->text().toStdString();
+    EXPECT_EQ(f.window->frame()->header()->findChild<QLabel*>(u"statusBadge"_s)->text(), u"无法识别"_s);
+    const QList<QPushButton*> fixes = f.view().fixButtons();
+    ASSERT_FALSE(fixes.isEmpty());
+    EXPECT_TRUE(fixes.first()->isVisible());
+
+    // "下载图片" asks first: "取消" writes nothing, "仍要下载" writes the code as it is.
+    const qsizetype asked = f.dialogs.proposedNames.size();
+    f.view().downloadButton()->click();
+    auto* question = f.window->findChild<ConfirmDialog*>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->findChild<QLabel*>(u"dialogTitle"_s)->text(), u"该码无法识别，仍要下载？"_s);
+    question->cancelButton()->click();
+    QTest::qWait(20);
+    EXPECT_EQ(f.dialogs.proposedNames.size(), asked);
+    const QString chosen = f.dir.filePath(u"anyway.png"_s);
+    f.dialogs.saveAnswers.enqueue(chosen);
+    f.view().downloadButton()->click();
+    question = f.window->findChild<ConfirmDialog*>();
+    ASSERT_NE(question, nullptr);
+    question->acceptButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.state().notice(ViewId::SingleGenerator).has_value(); }, 5000));
+    EXPECT_EQ(f.state().notice(ViewId::SingleGenerator)->title, u"图片已下载"_s);
+    EXPECT_EQ(test::readFileBytes(chosen), f.single().previewPng);
+
+    // "保存到记录" asks too.
+    f.view().saveButton()->click();
+    question = f.window->findChild<ConfirmDialog*>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->findChild<QLabel*>(u"dialogTitle"_s)->text(), u"该码无法识别，仍要保存到记录？"_s);
+    question->cancelButton()->click();
+    QTest::qWait(20);
+    EXPECT_TRUE(f.state().generationRecords().isEmpty());
+
+    // One click on a fix changes that one setting, and the code reads.
+    const QString label = fixes.first()->text();
+    fixes.first()->click();
+    EXPECT_TRUE(f.state().config().qrEcc != u"M"_s || f.state().config().qrLogoSize < 20) << label.toStdString();
+    f.waitForPreview();
+    EXPECT_EQ(f.view().scanMark()->text(), u"可识别"_s) << label.toStdString();
+    EXPECT_FALSE(f.view().scanAdvice()->isVisible());
+    EXPECT_TRUE(f.view().fixButtons().isEmpty());
+    EXPECT_EQ(readBack(f.single().previewPng), u"LBL-2024-0001"_s);
+    f.view().saveButton()->click(); // readable: kept without a question
+    EXPECT_EQ(f.window->findChild<ConfirmDialog*>(), nullptr);
+    EXPECT_EQ(f.state().generationRecords().size(), 1);
+}
+
+TEST(SingleGenerator, APictureThatFailsIsNamedInThePreview)
+{
+    GeneratorFixture f;
+    QImage photo(240, 180, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x, y, 90));
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "JPEG"));
+    config::GeneratorConfig config = f.state().config();
+    config.qrBackgroundDataUrl = u"data:image/jpeg;base64,"_s + QString::fromLatin1(jpeg.left(jpeg.size() / 2).toBase64());
+    f.state().setConfig(config);
+    f.type(u"fine content"_s);
+    f.waitForPreview();
+    EXPECT_EQ(f.view().previewText()->text(), u"背景图读取失败：图片不完整"_s);
+    EXPECT_FALSE(f.view().downloadButton()->isEnabled());
+}
+
+TEST(SingleGenerator, ALargeBackgroundIsPreviewedSmallerAndDownloadedWhole)
+{
+    GeneratorFixture f;
+    QImage photo(3000, 2000, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x)
+            line[x] = qRgb(x * 255 / 3000, 120, y * 255 / 2000);
+    }
+    config::GeneratorConfig config = f.state().config();
+    config.qrBackgroundDataUrl = render::pngDataUrl(render::encodePng(photo));
+    f.state().setConfig(config);
+    f.type(u"on a poster"_s);
+    f.waitForPreview();
+    EXPECT_FALSE(f.single().previewFullSize);
+    EXPECT_EQ(QImage::fromData(f.single().previewPng).size(), QSize(1200, 800));
+    EXPECT_EQ(f.view().scanMark()->text(), u"可识别"_s);
+
+    const QString chosen = f.dir.filePath(u"poster.png"_s);
+    f.dialogs.saveAnswers.enqueue(chosen);
+    f.view().downloadButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.state().notice(ViewId::SingleGenerator).has_value(); }, 20000));
+    EXPECT_EQ(f.state().notice(ViewId::SingleGenerator)->title, u"图片已下载"_s);
+    const QByteArray written = test::readFileBytes(chosen);
+    EXPECT_EQ(QImage::fromData(written).size(), QSize(3000, 2000));
+    EXPECT_EQ(written, render::renderCodeImage(previewRow(u"on a poster"_s), render::findSymbology(u"qrcode"_s),
+                                               f.state().config())
+                           .value());
 }
 
 TEST(SingleGenerator, ContentTheSymbologyCannotEncodeShowsTheFormatError)

@@ -11,8 +11,11 @@
 #include "app/settings/SettingsPanel.h"
 #include "app/settings/TypePicker.h"
 #include "config/ConfigFile.h"
+#include "render/DataUrl.h"
+#include "render/PngEncoding.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -221,6 +224,75 @@ TEST(SettingsPanel, LogoAndBackgroundTabsWithTheirPictures)
     background->removeButton()->click();
     EXPECT_TRUE(f.state().config().qrBackgroundDataUrl.isEmpty());
     EXPECT_TRUE(f.rowLabels().isEmpty());
+}
+
+TEST(SettingsPanel, APictureFileIsJudgedByItsContentAndTheLastPictureStays)
+{
+    PanelFixture f;
+    f.panel().openTab(PanelTab::Logo);
+    PictureSection* logo = f.panel().logoSection();
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    const QString good = f.dir.filePath(u"logo.png"_s);
+    ASSERT_TRUE(picture.save(good));
+    f.dialogs.fileAnswers.enqueue({good});
+    logo->chooseButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.state().config().qrLogoDataUrl.isEmpty(); }, 5000));
+    const QString kept = f.state().config().qrLogoDataUrl;
+
+    // Words in a file named .png: refused with the picture message, the logo as it was.
+    const QString words = f.dir.filePath(u"words.png"_s);
+    test::writeFileBytes(words, "not a picture at all");
+    f.state().postNotice(ViewId::Generator, std::nullopt);
+    f.dialogs.fileAnswers.enqueue({words});
+    logo->chooseButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.state().notice(ViewId::Generator).has_value(); }, 5000));
+    EXPECT_EQ(f.state().notice(ViewId::Generator)->title, u"Logo 读取失败"_s);
+    EXPECT_EQ(f.state().notice(ViewId::Generator)->text, u"请选择 PNG、JPG 或 WebP 图片"_s);
+    EXPECT_EQ(f.state().config().qrLogoDataUrl, kept);
+}
+
+TEST(SettingsPanel, ThePositionDialogFitsAnyPictureInsideItself)
+{
+    struct Case {
+        QSize picture;
+        QSize window;
+    } cases[] = {
+        /*1*/ {{6400, 4800}, {1600, 1000}},
+        /*2*/ {{6400, 4800}, {860, 620}},
+        /*3*/ {{800, 3200}, {860, 620}},  // tall
+        /*4*/ {{4000, 400}, {1600, 1000}}, // wide
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.picture.width()) + "x" + std::to_string(c.picture.height()) + " in "
+                     + std::to_string(c.window.width()) + "x" + std::to_string(c.window.height()));
+        PanelFixture f;
+        f.window->resize(c.window);
+        QImage picture(c.picture, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        config::GeneratorConfig config = f.state().config();
+        config.qrBackgroundDataUrl = render::pngDataUrl(render::encodePng(picture));
+        f.state().setConfig(config);
+        PositionDialog* dialog = PositionDialog::open(f.window.get(), f.state());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->readout()->text() != u"位置读取中"_s; }, 10000));
+        QApplication::processEvents();
+
+        const QRect box(dialog->box()->mapTo(f.window.get(), QPoint(0, 0)), dialog->box()->size());
+        const QRect frame(dialog->frame()->mapTo(f.window.get(), QPoint(0, 0)), dialog->frame()->size());
+        EXPECT_TRUE(QRect(QPoint(0, 0), f.window->size()).contains(box)) << box.y() << "+" << box.height();
+        EXPECT_TRUE(box.contains(frame));
+        // The picture keeps its aspect, and the lines under it stay under it.
+        EXPECT_NEAR(double(frame.width()) / frame.height(), double(c.picture.width()) / c.picture.height(), 0.05);
+        const QRect readout(dialog->readout()->mapTo(f.window.get(), QPoint(0, 0)), dialog->readout()->size());
+        EXPECT_GE(readout.top(), frame.bottom());
+        EXPECT_TRUE(box.contains(readout));
+        for (QPushButton* done : dialog->findChildren<QPushButton*>()) {
+            const QRect button(done->mapTo(f.window.get(), QPoint(0, 0)), done->size());
+            EXPECT_FALSE(button.intersects(frame));
+            EXPECT_TRUE(box.contains(button));
+        }
+        dialog->dismiss();
+    }
 }
 
 TEST(SettingsPanel, ImportChangesThePanelAndAFailedImportChangesNothing)

@@ -148,6 +148,21 @@ TEST(SettingsPanelRules, PictureFilesBecomeDataUrlsOfTheirOwnType)
     EXPECT_TRUE(readPictureDataUrl(jpeg).value_or(QString()).startsWith(u"data:image/jpeg;base64,"_s));
     EXPECT_EQ(readPictureDataUrl(dir.filePath(u"notes.txt"_s)).error(), u"请选择 PNG、JPG 或 WebP 图片"_s);
     EXPECT_EQ(readPictureDataUrl(dir.filePath(u"missing.png"_s)).error(), u"文件读取失败"_s);
+
+    // Judged by content: words named .png are refused as words; a photo cut short is refused too.
+    test::writeFileBytes(dir.filePath(u"words.png"_s), "plain words, not a picture");
+    EXPECT_EQ(readPictureDataUrl(dir.filePath(u"words.png"_s)).error(), u"请选择 PNG、JPG 或 WebP 图片"_s);
+    QImage gradient(240, 180, QImage::Format_RGB32);
+    for (int y = 0; y < gradient.height(); ++y) {
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixel(x, y, qRgb(x, y, (x * y) % 256));
+    }
+    const QString whole = dir.filePath(u"whole.jpg"_s);
+    ASSERT_TRUE(gradient.save(whole, "JPEG"));
+    EXPECT_TRUE(readPictureDataUrl(whole).has_value());
+    const QByteArray photo = test::readFileBytes(whole);
+    test::writeFileBytes(dir.filePath(u"cut.jpg"_s), photo.left(photo.size() * 2 / 3));
+    EXPECT_EQ(readPictureDataUrl(dir.filePath(u"cut.jpg"_s)).error(), u"图片不完整"_s);
 }
 
 TEST(SettingsPanelRules, PositionDialogMarkerReadoutAndDragging)

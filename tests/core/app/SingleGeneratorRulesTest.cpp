@@ -88,6 +88,41 @@ TEST(SingleGeneratorRules, CellsBoxAndButtonsFollowThePreview)
     EXPECT_EQ(decodeToFillText(busy), u"解码获取内容"_s);
 }
 
+TEST(SingleGeneratorRules, FailuresNameTheInputAndUnreadableCodesSayWhatReads)
+{
+    // What failed is said: a picture or the surface by its message, the content as a format error.
+    struct Case {
+        QString renderError, shown;
+    } cases[] = {
+        /*1*/ {u"Logo 读取失败：图片不完整"_s, u"Logo 读取失败：图片不完整"_s},
+        /*2*/ {u"背景图读取失败：图片加载失败"_s, u"背景图读取失败：图片加载失败"_s},
+        /*3*/ {u"无法创建背景画布"_s, u"无法创建背景画布"_s},
+        /*4*/ {u"The amount of data is too big to be stored in a QR Code"_s, u"内容格式错误"_s},
+        /*5*/ {u"bwipp.ean13badCharacter: EAN-13 只能输入数字 0-9"_s, u"内容格式错误"_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(previewFailedText(c.renderError), c.shown) << c.renderError.toStdString();
+
+    SingleGeneratorState state;
+    state.content = u"LBL-2024-0001"_s;
+    state.previewPng = "png";
+    state.previewCheck = batch::VerifyResult{batch::VerifyStatus::Failed, u"校验失败：无法识别"_s};
+    EXPECT_TRUE(previewUnreadable(state));
+    state.advising = true;
+    EXPECT_EQ(previewAdviceText(state), u"正在查找可识别的设置…"_s);
+    state.advising = false;
+    state.advice = ReadableAdvice{u"Logo 遮住的码点超出了纠错等级 M 能补回的范围（约 15% 的码字）"_s,
+                                  {{ReadableFix::Kind::ErrorCorrection, u"Q"_s, 0, u"纠错改为 Q"_s}}};
+    EXPECT_EQ(previewAdviceText(state), state.advice->why + u"。可改用（均已读回验证）："_s);
+    state.advice->fixes.clear();
+    EXPECT_TRUE(previewAdviceText(state).endsWith(u"附近的设置也无法识别，请调整颜色、样式或内容"_s));
+    state.checking = true; // a new read-back under way: nothing of the old one shows
+    EXPECT_FALSE(previewUnreadable(state));
+    EXPECT_EQ(previewAdviceText(state), QString());
+    EXPECT_EQ(previewScanMark(state), u"识别中"_s);
+    EXPECT_EQ(downloadUnreadableQuestion(), u"该码无法识别，仍要下载？"_s);
+}
+
 TEST(SingleGeneratorRules, DownloadNameAndExtension)
 {
     EXPECT_EQ(proposedDownloadName(QDateTime(QDate(2026, 1, 5), QTime(7, 4, 9))), u"mazhou-2026-01-05-070409.png"_s);

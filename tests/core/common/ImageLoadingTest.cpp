@@ -72,4 +72,64 @@ TEST(ImageLoading, LargeFlatPicturesStillLoad)
     }
 }
 
+// A photo-like picture (a gradient with shapes), so that every format spends bytes on every row.
+QImage photoLikePicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 5) % 256, (x * y) % 256));
+    }
+    QPainter(&image).fillRect(width / 4, height / 4, width / 2, height / 2, Qt::darkBlue);
+    return image;
+}
+
+TEST(ImageLoading, PicturesCutShortAreRefusedInEveryFormat)
+{
+    // Each file whole loads; cut after half or most of its bytes (a download broken off), it
+    // fails: a JPEG decoder would paint the missing rows grey and call it done.
+    const QImage picture = photoLikePicture(320, 240);
+    struct Case {
+        const char* format;
+        bool progressive;
+    };
+    const Case cases[] = {
+        /*0*/ {"jpeg", false},
+        /*1*/ {"jpeg", true},
+        /*2*/ {"png", false},
+        /*3*/ {"gif", false}, // Qt writes no GIF: an animated fixture, whose first frame counts
+        /*4*/ {"webp", false},
+        /*5*/ {"bmp", false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray whole = QByteArray(c.format) == "gif"
+            ? mazhou::test::readFileBytes(mazhou::test::fixturePath(u"decode/qr-animated.gif"_s))
+            : written(picture, c.format, c.progressive);
+        ASSERT_TRUE(loadImage(whole)) << c.format;
+        // The fixture's first frame ends at 84 % of its bytes; a cut after it leaves a whole first frame.
+        const double firstFrameEnds = QByteArray(c.format) == "gif" ? 0.8 : 0.9;
+        for (const double kept : {0.5 * firstFrameEnds, firstFrameEnds}) {
+            const auto image = loadImage(whole.left(qsizetype(whole.size() * kept)));
+            ASSERT_FALSE(image) << c.format << (c.progressive ? " progressive" : "") << " kept " << kept;
+            if (QByteArray(c.format) == "jpeg")
+                EXPECT_EQ(image.error(), mazhou::kIncompleteImageText.toString());
+        }
+    }
+}
+
+TEST(ImageLoading, AJpegWithAThumbnailIsWholeOnlyWithItsOwnEnd)
+{
+    // An EXIF-like segment before the frame that carries an end-of-image marker of its own
+    // (as embedded thumbnails do) must not make a cut file look whole.
+    const QByteArray jpeg = written(photoLikePicture(200, 150), "jpeg", false);
+    QByteArray payload = QByteArray("Exif\0\0", 6) + QByteArray("\xFF\xD8\xFF\xD9", 4) + QByteArray(20, 'x');
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF)).append(payload);
+    const QByteArray withSegment = jpeg.left(2) + segment + jpeg.mid(2);
+    ASSERT_TRUE(loadImage(withSegment));
+    const auto cut = loadImage(withSegment.left(withSegment.size() * 3 / 4));
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error(), mazhou::kIncompleteImageText.toString());
+}
+
 } // namespace

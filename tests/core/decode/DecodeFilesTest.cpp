@@ -95,10 +95,16 @@ TEST(DecodeFiles, BadInputsGiveOneRowEachAndTheRunGoesOn)
         /*5*/ {u"qr-animated.gif"_s, u"https://example.com/hello"_s},  // the first frame
         /*6*/ {u"qr-cmyk.jpg"_s, u"https://example.com/hello"_s},
         /*7*/ {u"huge-gif.gif"_s, u"图片加载失败"_s},  // 89 megapixels announced in 28 bytes
+        /*8*/ {u"qr-cut.jpg"_s, u"图片不完整"_s},      // qr-cmyk.jpg broken off after 60 % of its bytes
     };
     QList<ImageFileItem> items;
     for (const Case& c : cases) {
-        items.append(item(c.name));
+        if (c.name == u"qr-cut.jpg"_s) {
+            const QByteArray whole = readFileBytes(fixturePath(u"decode/qr-cmyk.jpg"_s));
+            items.append(item(c.name, whole.left(whole.size() * 6 / 10)));
+        } else {
+            items.append(item(c.name));
+        }
         items.append(item(u"qr-and-ean13.png"_s));
     }
     const auto rows = decodeFiles(items, DecodeTarget::All);

@@ -12,7 +12,9 @@
 
 #include <QPainter>
 #include <QSet>
+#include <cmath>
 #include <limits>
+#include <QBuffer>
 #include <gtest/gtest.h>
 
 using namespace mazhou;
@@ -104,19 +106,32 @@ TEST(LogoComposition, CutoutWithBackgroundIsTransparentThenShowsThePicture)
     EXPECT_EQ(image.pixel(90 + 2, 300), qRgb(255, 255, 255)); // the quiet zone on the card
 }
 
-TEST(LogoComposition, BrokenPicturesFailWithTheProgramsMessage)
+TEST(LogoComposition, BrokenPicturesFailNamingThePicture)
 {
     GeneratorConfig config;
     config.qrLogoDataUrl = u"data:image/png;base64,bm90IGFuIGltYWdl"_s;
     const auto render = [&] { return renderCodeImage(kPreviewRow, findSymbology(u"qrcode"), config); };
-    EXPECT_EQ(render().error(), u"图片加载失败"_s);
+    EXPECT_EQ(render().error(), u"Logo 读取失败：图片加载失败"_s);
     config.qrLogoDataUrl = u"data:image/png;base64,@@@"_s;
-    EXPECT_EQ(render().error(), u"图片加载失败"_s);
+    EXPECT_EQ(render().error(), u"Logo 读取失败：图片加载失败"_s);
     config.qrLogoDataUrl = u"not a data url"_s;
-    EXPECT_EQ(render().error(), u"图片加载失败"_s);
+    EXPECT_EQ(render().error(), u"Logo 读取失败：图片加载失败"_s);
     config.qrLogoDataUrl.clear();
-    config.qrBackgroundDataUrl = u"data:image/jpeg;base64,/9j/4AAQ"_s; // a truncated JPEG
-    EXPECT_EQ(render().error(), u"图片加载失败"_s);
+    config.qrBackgroundDataUrl = u"data:image/jpeg;base64,/9j/4AAQ"_s; // a JPEG of four bytes
+    EXPECT_EQ(render().error(), u"背景图读取失败：图片加载失败"_s);
+
+    // A photo cut short decodes as a half-grey picture: it is refused, the picture named.
+    QImage photo(240, 180, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x, y, (x * y) % 256));
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "JPEG"));
+    config.qrBackgroundDataUrl = u"data:image/jpeg;base64,"_s + QString::fromLatin1(jpeg.left(jpeg.size() / 2).toBase64());
+    EXPECT_EQ(render().error(), u"背景图读取失败：图片不完整"_s);
 }
 
 TEST(BackgroundComposition, CardShadowAndPlacement)
@@ -163,6 +178,42 @@ TEST(BackgroundComposition, SymbolIsScaledByNearestNeighbour)
     }
     EXPECT_TRUE(own.contains(placed));
     EXPECT_GT(placed.size(), 1);
+}
+
+TEST(BackgroundComposition, ViewsDrawTheSameImageSmallerOrInPart)
+{
+    // The preview of a code on a large photo is the download drawn smaller, and the part
+    // round the symbol that the preview is read back from is the download's own pixels.
+    GeneratorConfig config;
+    config.qrBackgroundDataUrl = test::backgroundDataUrl(1600, 1200);
+    config.qrBackgroundCardPattern = u"dots"_s;
+    const auto symbology = findSymbology(u"qrcode");
+    const QImage whole = renderImage(config);
+    ASSERT_EQ(whole.size(), QSize(1600, 1200));
+
+    const Result<QImage> small = renderCodePicture(kPreviewRow, symbology, config, {0.25, {}});
+    ASSERT_TRUE(small) << small.error().toStdString();
+    ASSERT_EQ(small->size(), QSize(400, 300));
+    const QImage shrunk = whole.scaled(400, 300, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage smallArgb = small->convertToFormat(QImage::Format_ARGB32);
+    int far = 0;
+    int sampled = 0;
+    for (int y = 0; y < 300; y += 7) {
+        for (int x = 0; x < 400; x += 7, ++sampled)
+            far += std::abs(qGray(smallArgb.pixel(x, y)) - qGray(shrunk.pixel(x, y))) > 48 ? 1 : 0;
+    }
+    // Only module edges may differ much (the symbol is shrunk in one step, not two).
+    EXPECT_LT(far * 20, sampled) << far << " of " << sampled << " sampled pixels differ";
+
+    const Result<BackgroundLayout> layout = backgroundLayout(config);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->imageSize, QSize(1600, 1200));
+    EXPECT_EQ(layout->block, QRectF(578, 378, 444, 444));
+    const QRect part(560, 360, 480, 480);
+    const Result<QImage> cropped = renderCodePicture(kPreviewRow, symbology, config, {1, QRectF(part)});
+    ASSERT_TRUE(cropped);
+    EXPECT_EQ(cropped->convertToFormat(QImage::Format_ARGB32), whole.copy(part));
+    EXPECT_TRUE(test::decodeQr(*cropped).has_value());
 }
 
 TEST(BackgroundComposition, CardDotsAreTiedToTheRow)

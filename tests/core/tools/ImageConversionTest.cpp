@@ -221,4 +221,14 @@ TEST(ConvertImage, DamagedInputFailsWithTheLoadMessage)
         ASSERT_FALSE(converted.has_value());
         EXPECT_EQ(converted.error(), u"图片加载失败"_s);
     }
+    // A photo broken off half way is a failure of its own, not a half-grey picture.
+    QImage photo(240, 180, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x, y, (x * y) % 256));
+    }
+    const QByteArray jpeg = encode(photo, "jpeg");
+    const auto cut = convertImage({u"x"_s, u"/in/x.jpg"_s, jpeg.left(jpeg.size() / 2)}, settings);
+    ASSERT_FALSE(cut.has_value());
+    EXPECT_EQ(cut.error(), u"图片不完整"_s);
 }

@@ -6,6 +6,7 @@
 #include "render/DrawingPrimitives.h"
 #include "render/DropShadow.h"
 #include "render/LogoComposition.h"
+#include "render/PictureCache.h"
 #include "render/ModuleGrid.h"
 #include "render/ModuleRuns.h"
 #include "render/QrEncoder.h"
@@ -128,9 +129,9 @@ Result<void> addLogo(VectorScene& scene, const config::GeneratorConfig& config, 
     const bool cutout = config.qrLogoCutout;
     QImage logo;
     if (!cutout) {
-        Result<QImage> loaded = loadDataUrlImage(config.qrLogoDataUrl);
+        Result<QImage> loaded = cachedDataUrlImage(config.qrLogoDataUrl);
         if (!loaded)
-            return fail(loaded.error());
+            return fail(logoFailure(loaded.error()));
         logo = std::move(*loaded);
     }
     // The cleared square (a hole is already cut out of everything below).
@@ -218,11 +219,11 @@ Result<SymbolLayer> symbolLayer(const QString& content, const config::GeneratorC
 
 Result<VectorScene> onBackground(const SymbolLayer& layer, const config::GeneratorConfig& config, const QString& seed)
 {
-    Result<QImage> picture = loadDataUrlImage(config.qrBackgroundDataUrl);
+    Result<QImage> picture = cachedDataUrlImage(config.qrBackgroundDataUrl);
     if (!picture)
-        return fail(picture.error());
+        return fail(backgroundFailure(picture.error()));
     if (picture->isNull() || picture->width() <= 0 || picture->height() <= 0)
-        return fail(u"图片加载失败"_s);
+        return fail(backgroundFailure(u"图片加载失败"_s));
 
     VectorScene scene;
     scene.size = QSizeF(picture->size());
