@@ -104,15 +104,21 @@ Result<QByteArray> readQrBytes(const QImage& rgb)
     if (!ready.qr)
         return fail(ready.failure);
     try {
-        const QImage pixels = rgb.convertToFormat(QImage::Format_RGB888);
-        if (pixels.isNull())
-            return fail(u"无法创建图片画布"_s);
-        const cv::Mat view(pixels.height(), pixels.width(), CV_8UC3, const_cast<uchar*>(pixels.constBits()),
-                           static_cast<size_t>(pixels.bytesPerLine()));
-        cv::Mat bgr;
-        cv::cvtColor(view, bgr, cv::COLOR_RGB2BGR);
         std::vector<std::string> texts;
-        {
+        if (rgb.format() == QImage::Format_Grayscale8) {
+            // Grey levels go in as they are: the detector's first step makes the same from colour.
+            const cv::Mat grey(rgb.height(), rgb.width(), CV_8UC1, const_cast<uchar*>(rgb.constBits()),
+                               static_cast<size_t>(rgb.bytesPerLine()));
+            const std::lock_guard lock(ready.inUse);
+            texts = ready.qr->detectAndDecode(grey);
+        } else {
+            const QImage pixels = rgb.convertToFormat(QImage::Format_RGB888);
+            if (pixels.isNull())
+                return fail(u"无法创建图片画布"_s);
+            const cv::Mat view(pixels.height(), pixels.width(), CV_8UC3, const_cast<uchar*>(pixels.constBits()),
+                               static_cast<size_t>(pixels.bytesPerLine()));
+            cv::Mat bgr;
+            cv::cvtColor(view, bgr, cv::COLOR_RGB2BGR);
             const std::lock_guard lock(ready.inUse);
             texts = ready.qr->detectAndDecode(bgr);
         }

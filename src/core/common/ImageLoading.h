@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QImageIOHandler>
 
 namespace mazhou {
 
@@ -24,5 +25,16 @@ inline constexpr qint64 kPlainImagePixels = 4096 * 4096;
 /// too small to hold them (a damaged or hostile header: the pixels are allocated as the
 /// header announces them, before any is read).
 Result<QImage> loadImage(const QByteArray& bytes);
+
+/// What a file's header says, for readers that decode the pixels themselves.
+struct ImageHeader {
+    QByteArray format;                                  ///< "png", "jpeg", "webp", … (from the content)
+    QSize size;                                         ///< as stored, before `orientation`; invalid when the header does not say
+    QImageIOHandler::Transformations orientation;       ///< the EXIF orientation to apply
+};
+
+/// The header of `bytes`, checked as loadImage checks it before taking pixel memory.
+/// Fails with "图片加载失败" for what loadImage refuses on its header alone.
+Result<ImageHeader> readImageHeader(const QByteArray& bytes);
 
 } // namespace mazhou
