@@ -4,9 +4,9 @@
 # Goal: at most 400 MB for any picture up to the 100-megapixel limit.
 #
 # Inputs are made once into $DATA (default /tmp/mazhou-memory-bench) from our own QR code:
-#   photo-12mp.jpg, photo-48mp.jpg, photo-100mp.jpg  photos (a QR code on a textured
-#                                                     background), 4000×3000, 8000×6000, 11500×8650
-#   code-100mp.png                                    a 10000×10000 QR code as a flat PNG (a few KB)
+#   photo-12mp.jpg, photo-48mp.jpg, photo-100mp.jpg  a QR code on a textured background, 4000×3000,
+#                                                     8000×6000, 11500×8650 (JPEG, as a camera writes)
+#   code-100mp.png                                    a 9933×9933 QR code as a flat PNG (114 KB)
 #   labels-200.pdf                                    200 label pages (`mazhou batch --pdf-sheet`)
 # Needs ImageMagick (convert) and Debian's python3 with openpyxl (scripts/setup) to make them.
 # Usage: bench/decode/memory.sh [INPUT]...    (MAZHOU=path/to/mazhou; default: build/src/cli/mazhou)
@@ -20,21 +20,24 @@ mkdir -p "$data"
 make_inputs() {
   local qr=$data/qr.png
   [[ -s $qr ]] || "$mazhou" generate --defaults --dpi 300 --size-mm 100 -o "$qr" "https://example.com/large-photo/20260101" >/dev/null
-  # ImageMagick keeps its pixel cache on disk beyond these limits: making a 100 MP picture
-  # must not take more memory than reading it.
+  # Debian's ImageMagick policy keeps large pictures in a disk cache, where filtering is slow:
+  # the photo is composed at a tenth of its size, then enlarged by whole-pixel blocks (-scale).
   local limits=(-limit memory 256MiB -limit map 512MiB)
   for size in 4000x3000:12 8000x6000:48 11500x8650:100; do
     local dims=${size%%:*} mp=${size##*:}
     local out=$data/photo-${mp}mp.jpg
     [[ -s $out ]] && continue
     local w=${dims%x*} h=${dims#*x}
-    local side=$((w / 5))
-    convert "${limits[@]}" -seed 7 -size 400x300 plasma:tan-grey -blur 0x2 -resize "${w}x${h}!" \
+    local side=$((w / 50))
+    convert "${limits[@]}" -seed 7 -size $((w / 10))x$((h / 10)) plasma:tan-grey \
       \( "$qr" -resize "${side}x${side}" -rotate 8 -background none \) -gravity center -composite \
-      -attenuate 0.4 +noise Gaussian -quality 92 "$out"
+      -attenuate 0.3 +noise Gaussian -scale "${w}x${h}!" -quality 92 "jpg:$out.part"
+    mv "$out.part" "$out"
   done
   local flat=$data/code-100mp.png
-  [[ -s $flat ]] || convert "${limits[@]}" "$qr" -filter point -resize 10000x10000! -type bilevel "$flat"
+  if [[ ! -s $flat ]]; then
+    "$mazhou" generate --defaults --dpi 2400 --size-mm 105 -o "$flat" "https://example.com/large-code/20260101" 2>/dev/null
+  fi
   local pdf=$data/labels-200.pdf
   if [[ ! -s $pdf ]]; then
     /usr/bin/python3 - "$data/labels.xlsx" <<'EOF'

@@ -72,15 +72,15 @@ TEST_F(DecodeCommand, ALabelSheetPdfFromBatchIsReadPageByPageAndABrokenPdfIsOneR
     const auto batch = runCli({u"batch"_s, data, u"--defaults"_s, u"-o"_s, path(u"out"_s), u"--module-mm"_s, u"0.25"_s,
                                u"--pdf-sheet"_s, labels, u"--skip-header"_s});
     ASSERT_EQ(batch.exitCode, 0) << batch.errText().toStdString();
-    writeFileBytes(path(u"pdf/zz-broken.pdf"_s), "%PDF-1.7\n1 0 obj << /Type");
+    writeFileBytes(path(u"pdf/broken.pdf"_s), "%PDF-1.7\n1 0 obj << /Type");
 
     const auto run = runCli({u"decode"_s, path(u"pdf"_s)});
     EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
     const QStringList lines = run.outText().split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5) << run.outText().toStdString();
+    EXPECT_EQ(lines[0], path(u"pdf/broken.pdf"_s) + u"\t\tPDF 文件已损坏或不是有效的 PDF"_s);
     for (int i = 1; i <= 4; ++i)
-        EXPECT_EQ(lines[i - 1], labels + u"#%1\tqrcode\t发货单 %1 https://example.com/ship/%1"_s.arg(i));
-    EXPECT_EQ(lines[4], path(u"pdf/zz-broken.pdf"_s) + u"\t\tPDF 文件已损坏或不是有效的 PDF"_s);
+        EXPECT_EQ(lines[i], labels + u"#%1\tqrcode\t发货单 %1 https://example.com/ship/%1"_s.arg(i)) << lines[i].toStdString();
 
     const auto json = runCli({u"decode"_s, u"--json"_s, labels});
     const QJsonArray rows = QJsonDocument::fromJson(json.out).array();

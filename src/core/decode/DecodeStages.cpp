@@ -93,6 +93,7 @@ Result<void> LocalStageRunner::loadImage()
     m_picture = {};
     m_zxingAreas.clear();
     Result<DecodePicture> picture = m_source();
+    m_source = nullptr;  // an image file's bytes are not needed once its picture is read
     if (!picture)
         return fail(picture.error());
     m_picture = std::move(*picture);

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -153,7 +154,7 @@ int serveRequests(int input, int output, const DecodeWorkerHook& beforeStage)
     int images = 0;
     HeldPdf pdf;  // the PDF whose pages are being read
     while (std::optional<QByteArray> body = readFrame(input)) {
-        const std::optional<protocol::Request> request = protocol::readRequest(*body);
+        std::optional<protocol::Request> request = protocol::readRequest(*body);
         body.reset();  // the request holds the file: one copy of it is enough
         if (!request)
             return 2;
@@ -168,6 +169,7 @@ int serveRequests(int input, int output, const DecodeWorkerHook& beforeStage)
                 return 1;
             continue;
         }
+        const QByteArray hookBytes = beforeStage ? request->imageBytes : QByteArray();
         LocalStageRunner local = request->kind == protocol::Kind::DecodePdfPage
             ? LocalStageRunner([&pdf, &request]() -> Result<DecodePicture> {
                   const Result<const PdfDocument*> document = pdf.document(request->document, request->imageBytes);
@@ -175,8 +177,8 @@ int serveRequests(int input, int output, const DecodeWorkerHook& beforeStage)
                       return fail(document.error());
                   return renderPdfPage(**document, request->page);
               })
-            : LocalStageRunner(request->imageBytes);
-        ReportingRunner runner(local, output, request->skipped, request->imageBytes, beforeStage);
+            : LocalStageRunner(std::exchange(request->imageBytes, {}));  // freed once the picture is read
+        ReportingRunner runner(local, output, request->skipped, hookBytes, beforeStage);
         const Result<QList<DecodeResult>> results = decodeByStages(runner, request->target);
         if (!writeAll(output, protocol::frame(protocol::imageDone(results, runner.detectorUnavailable()))))
             return 1;

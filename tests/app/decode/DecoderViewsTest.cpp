@@ -268,16 +268,21 @@ TEST(DecoderViews, APdfIsDecodedPageByPageInBothViews)
     writeCodePdf(pdf);
     AppState& state = f.window->state();
 
-    // Dropped on the file decoder: picked like an image, one row per page.
+    // Dropped on the file decoder: picked like an image, one row per page. QR codes are sought:
+    // the pages hold nothing else.
     state.navigate(ViewId::FileDecoder);
+    chooseTarget(fileDecoder(f)->targetSelector(), 1);
     state.handleDragEvent(DragKind::Drop, {pdf});
     EXPECT_EQ(state.views().fileDecoder.files, QStringList{pdf});
     ASSERT_TRUE(waitUntilIdle(state));
     const auto& picked = state.views().fileDecoder.run.results;
-    ASSERT_EQ(picked.size(), 3);
+    QString listed;
+    for (const decode::RawDecodeResult& row : picked)
+        listed += row.path + u' ' + row.type + u' ' + row.content + row.error.value_or(QString()) + u'\n';
+    ASSERT_EQ(picked.size(), 3) << listed.toStdString();
     EXPECT_EQ(picked[0], (decode::RawDecodeResult{u"发货单 (第1页)"_s, pdf + u"#1"_s, u"qrcode"_s, qrText + u"1"_s, std::nullopt}));
     EXPECT_EQ(picked[1].filename, u"发货单 (第2页)"_s);
-    EXPECT_EQ(picked[1].error, u"未识别到二维码或条码"_s);
+    EXPECT_EQ(picked[1].error, u"未识别到二维码"_s);
     EXPECT_EQ(picked[2].content, qrText + u"3"_s);
 
     // The batch decoder finds it in a directory and shows the pages in its table.
