@@ -48,7 +48,7 @@ for n in range(1, 201):
     sheet.append([f"label-{n}", f"发货单 {n:03d} https://example.com/ship/{n}"])
 book.save(sys.argv[1])
 EOF
-    "$mazhou" batch "$data/labels.xlsx" --defaults -o "$data/labels-png" --module-mm 0.25 --pdf-sheet "$pdf" >/dev/null
+    "$mazhou" batch "$data/labels.xlsx" --defaults -o "$data/labels-png" --module-mm 0.25 --pdf-sheet "$pdf" >/dev/null 2>&1
   fi
 }
 
