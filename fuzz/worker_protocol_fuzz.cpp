@@ -26,15 +26,24 @@ namespace {
 
 QByteArray writtenAgain(const protocol::Request& request)
 {
-    if (request.kind == protocol::Kind::PrepareDetector)
+    switch (request.kind) {
+    case protocol::Kind::PrepareDetector:
         return protocol::prepareDetector();
-    return protocol::decodeImage(request.imageBytes, request.target, request.skipped);
+    case protocol::Kind::OpenPdf:
+        return protocol::openPdf(request.document, request.imageBytes);
+    case protocol::Kind::DecodePdfPage:
+        return protocol::decodePdfPage(request.document, request.imageBytes, request.page, request.target, request.skipped);
+    default:
+        return protocol::decodeImage(request.imageBytes, request.target, request.skipped);
+    }
 }
 
 QByteArray writtenAgain(const protocol::Answer& answer)
 {
     if (answer.kind == protocol::Kind::StageStarted)
         return protocol::stageStarted(answer.stage);
+    if (answer.kind == protocol::Kind::PdfOpened)
+        return protocol::pdfOpened(answer.pageCount);
     return protocol::imageDone(answer.results, answer.detectorUnavailable);
 }
 
@@ -63,6 +72,10 @@ int writeSeeds(const QString& directory)
         {u"stage-started"_s, frame(stageStarted(DecodeStage::Zbar))},
         {u"image-done"_s, frame(imageDone(symbols, false))},
         {u"image-failed"_s, frame(imageDone(mazhou::fail(u"图片加载失败"_s), true))},
+        {u"open-pdf"_s, frame(openPdf(1, "%PDF-1.7\n%%EOF\n"))},
+        {u"pdf-opened"_s, frame(pdfOpened(12))},
+        {u"pdf-locked"_s, frame(pdfOpened(mazhou::fail(u"PDF 文件已加密，需要密码才能打开"_s)))},
+        {u"decode-pdf-page"_s, frame(decodePdfPage(1, {}, 11, DecodeTarget::All, 0))},
         // One image's whole exchange, the way the program reads it.
         {u"exchange"_s, frame(stageStarted(DecodeStage::Zxing)) + frame(stageStarted(DecodeStage::WeChat)) +
                             frame(imageDone(symbols.mid(0, 1), false))},

@@ -1,5 +1,5 @@
 // `mazhou decode [--target all|qrcode|barcode] [--recursive] [--json] [--xlsx OUT.xlsx] [--jobs N] PATH...`:
-// reads barcodes and QR codes from image files and folders.
+// reads barcodes and QR codes from image files, PDF files and folders.
 #include "cli/CliCommand.h"
 #include "cli/CliOutput.h"
 
@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -37,7 +38,8 @@ namespace {
 constexpr qsizetype kFilesPerRound = 64;
 
 const QString kUsage = uR"(用法: mazhou decode [选项] 路径...
-读取图片中的条码和二维码。路径可以是图片文件（png jpg jpeg webp bmp gif）或文件夹。
+读取图片和 PDF 文件中的条码和二维码。路径可以是图片文件（png jpg jpeg webp bmp gif）、
+PDF 文件或文件夹。PDF 逐页读取，每页的结果以“文件.pdf#页码”为路径。
 
 选项:
   --target all|qrcode|barcode  识别的码类型（默认 all：二维码和条码）
@@ -48,8 +50,9 @@ const QString kUsage = uR"(用法: mazhou decode [选项] 路径...
 
 默认输出每个结果一行，以制表符分隔：路径、类型、内容；未识别的图片类型为空，第三列是原因。
 内容中的反斜杠、制表符和换行写作 \\、\t、\n、\r。
-结果按路径排序；每张图片都有至少一行（读不了或未识别的图片也是一行）。
-退出码: 0 所有给出的路径都已处理；1 有路径不存在或不是图片、没有找到任何图片，或出错
+结果按路径排序；每张图片、每个 PDF 页面都有至少一行（读不了或未识别的也是一行；
+加密或损坏的 PDF 是一行错误）。
+退出码: 0 所有给出的路径都已处理；1 有路径不存在或不是图片/PDF、没有找到任何图片，或出错
 （其余图片照常处理）；2 用法错误。
 )"_s;
 
@@ -143,6 +146,15 @@ class ProgressLine {
 public:
     explicit ProgressLine(qsizetype total) : m_total(total), m_live(MAZHOU_ISATTY(2)) {}
 
+    // A page of the PDF that is image m_done + 1.
+    void pageDone(int page, int pageCount)
+    {
+        if (m_live)
+            printErr(u"\r解码中 %1/%2 第%3/%4页"_s.arg(m_done + 1).arg(m_total).arg(page).arg(pageCount));
+        else if (pageCount >= 50 && page % 10 == 0)
+            printErr(u"解码中 %1/%2 第%3/%4页\n"_s.arg(m_done + 1).arg(m_total).arg(page).arg(pageCount));
+    }
+
     void imageDone()
     {
         ++m_done;
@@ -179,8 +191,8 @@ qsizetype warnAboutSkippedPaths(const QStringList& paths)
             printErr(u"跳过: %1 不存在\n"_s.arg(path));
             ++skipped;
         } else if (std::filesystem::is_regular_file(status)
-                   && !host::resolveImagePaths({path}, false).value_or(QStringList()).size()) {
-            printErr(u"跳过: %1 不是图片文件\n"_s.arg(path));
+                   && !host::resolveDecodablePaths({path}, false).value_or(QStringList()).size()) {
+            printErr(u"跳过: %1 不是图片或 PDF 文件\n"_s.arg(path));
             ++skipped;
         }
     }
@@ -201,7 +213,7 @@ int runDecode(const QStringList& arguments)
     const Options& options = *parsed;
     decode::setDecodeJobs(options.jobs);
     const qsizetype skipped = warnAboutSkippedPaths(options.paths);
-    const Result<QStringList> paths = host::resolveImagePaths(options.paths, options.recursive);
+    const Result<QStringList> paths = host::resolveDecodablePaths(options.paths, options.recursive);
     if (!paths)
         return failWith(paths.error());
     // The workbook never replaces an image (or any file) the run was given to read.
@@ -225,7 +237,9 @@ int runDecode(const QStringList& arguments)
         const auto flush = [&] {
             if (items.isEmpty())
                 return true;
-            const auto decoded = decode::decodeFiles(items, options.target, [&](int) { progress.imageDone(); });
+            const auto decoded = decode::decodeFiles(
+                items, options.target, [&](int) { progress.imageDone(); }, {},
+                [&](int page, int pageCount, int) { progress.pageDone(page, pageCount); });
             if (!decoded) {
                 runFailure = decoded.error();
                 return false;
@@ -264,8 +278,12 @@ int runDecode(const QStringList& arguments)
 
     if (options.json)
         printOut(QString::fromUtf8(QJsonDocument(jsonRows).toJson(QJsonDocument::Indented)));
-    if (paths->size() > 1)
-        printErr(u"%1 张图片：识别到 %2 个码，%3 张图片未识别\n"_s.arg(paths->size()).arg(found).arg(without));
+    if (paths->size() > 1) {
+        const bool pdf = std::any_of(paths->begin(), paths->end(),
+                                     [](const QString& path) { return path.endsWith(u".pdf"_s, Qt::CaseInsensitive); });
+        printErr((pdf ? u"%1 个文件：识别到 %2 个码，%3 张图片或页面未识别\n"_s : u"%1 张图片：识别到 %2 个码，%3 张图片未识别\n"_s)
+                     .arg(paths->size()).arg(found).arg(without));
+    }
     if (!options.workbook.isEmpty()) {
         const Result<QByteArray> bytes = workbook::decodeResultsWorkbook(workbookRows);
         const Status written = bytes ? host::writeBinaryFile(options.workbook, *bytes) : Status(fail(bytes.error()));

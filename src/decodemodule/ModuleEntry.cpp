@@ -1,4 +1,5 @@
 // The module's one exported symbol: the engines behind the interface the program loads.
+#include "PdfPages.h"
 #include "WeChatDetector.h"
 #include "ZbarScanner.h"
 
@@ -19,6 +20,10 @@ public:
     {
         return scanWithZbar(grey, width, height, target);
     }
+    Result<std::unique_ptr<decode::PdfDocument>> openPdf(const QByteArray& bytes) override
+    {
+        return decodemodule::openPdf(bytes);
+    }
 };
 
 } // namespace
@@ -26,7 +31,7 @@ public:
 } // namespace mazhou::decodemodule
 
 // The name is kDecodeEnginesEntry: it changes with the interface.
-extern "C" Q_DECL_EXPORT mazhou::decode::DecodeEngines* mazhouDecodeEngines1()
+extern "C" Q_DECL_EXPORT mazhou::decode::DecodeEngines* mazhouDecodeEngines2()
 {
     static mazhou::decodemodule::Engines engines;
     return &engines;

@@ -108,11 +108,11 @@ struct DetectorRun {
     bool overBudget = false;
 };
 
-DetectorRun detectHere(cv::wechat_qrcode::WeChatQRCode& qr, const cv::Mat& bgr)
+DetectorRun detectHere(cv::wechat_qrcode::WeChatQRCode& qr, const cv::Mat& picture)
 {
     DetectorRun run;
     try {
-        run.texts = qr.detectAndDecode(bgr);
+        run.texts = qr.detectAndDecode(picture);
     } catch (const std::exception& error) {
         run.failure = QString::fromLocal8Bit(error.what()).trimmed();
     }
@@ -171,20 +171,20 @@ bool receiveAll(int fd, void* bytes, std::size_t size)
     return true;
 }
 
-// The copy's loop: a picture (rows, columns, then the 8-bit BGR pixels) in, an answer out
+// The copy's loop: a picture (rows, columns, channels: 1 grey or 3 BGR, then the 8-bit pixels) in, an answer out
 // (its size, then 'T' and the first text read, or 'E' and OpenCV's error). Ends with its input.
 [[noreturn]] void serveDetector(cv::wechat_qrcode::WeChatQRCode& qr, int channel)
 {
     while (true) {
-        std::int32_t size[2];
-        if (!receiveAll(channel, size, sizeof size) || size[0] <= 0 || size[1] <= 0)
+        std::int32_t size[3];
+        if (!receiveAll(channel, size, sizeof size) || size[0] <= 0 || size[1] <= 0 || (size[2] != 1 && size[2] != 3))
             ::_exit(0);
-        cv::Mat bgr(size[0], size[1], CV_8UC3);
-        if (!receiveAll(channel, bgr.data, bgr.total() * 3))
+        cv::Mat picture(size[0], size[1], size[2] == 1 ? CV_8UC1 : CV_8UC3);
+        if (!receiveAll(channel, picture.data, picture.total() * picture.elemSize()))
             ::_exit(0);
         std::string answer = "T";
         try {
-            const std::vector<std::string> texts = qr.detectAndDecode(bgr);
+            const std::vector<std::string> texts = qr.detectAndDecode(picture);
             if (!texts.empty())
                 answer += texts.front();
         } catch (const std::exception& error) {
@@ -204,20 +204,20 @@ class DetectorProcess {
 public:
     ~DetectorProcess() { stop(); }
 
-    // The run of `bgr` within `budget` of processor time (twice that of wall time; where
+    // The run of `picture` (grey or BGR) within `budget` of processor time (twice that of wall time; where
     // the system does not tell processor time, `budget` of wall time). Nothing when no copy
     // can be started.
-    std::optional<DetectorRun> run(cv::wechat_qrcode::WeChatQRCode& qr, const cv::Mat& bgr, std::chrono::milliseconds budget)
+    std::optional<DetectorRun> run(cv::wechat_qrcode::WeChatQRCode& qr, const cv::Mat& picture, std::chrono::milliseconds budget)
     {
         if (m_pid <= 0 && !start(qr))
             return std::nullopt;
         const std::optional<std::chrono::milliseconds> startTime = processorTime(m_pid);
         const auto deadline = std::chrono::steady_clock::now() + (startTime ? budget * kWallTimePerBudget : budget);
 
-        const cv::Mat pixels = bgr.isContinuous() ? bgr : bgr.clone();
-        const std::int32_t size[2] = {pixels.rows, pixels.cols};
+        const cv::Mat pixels = picture.isContinuous() ? picture : picture.clone();
+        const std::int32_t size[3] = {pixels.rows, pixels.cols, pixels.channels()};
         DetectorRun result;
-        if (!sendAll(m_channel, size, sizeof size) || !sendAll(m_channel, pixels.data, pixels.total() * 3)) {
+        if (!sendAll(m_channel, size, sizeof size) || !sendAll(m_channel, pixels.data, pixels.total() * pixels.elemSize())) {
             stop();
             result.failure = u"识别进程意外退出"_s;
             return result;
@@ -309,16 +309,16 @@ private:
 #endif
 
 // Called with the detector's lock held.
-DetectorRun detect(cv::wechat_qrcode::WeChatQRCode& qr, const cv::Mat& bgr)
+DetectorRun detect(cv::wechat_qrcode::WeChatQRCode& qr, const cv::Mat& picture)
 {
 #ifdef Q_OS_UNIX
     if (g_singleThreaded) {
         static DetectorProcess process;
-        if (std::optional<DetectorRun> run = process.run(qr, bgr, detectorBudget(bgr)))
+        if (std::optional<DetectorRun> run = process.run(qr, picture, detectorBudget(picture)))
             return *run;
     }
 #endif
-    return detectHere(qr, bgr);
+    return detectHere(qr, picture);
 }
 
 } // namespace
@@ -359,17 +359,25 @@ Result<QByteArray> readQrBytes(const QImage& rgb)
     if (!ready.qr)
         return fail(ready.failure);
     try {
-        const QImage pixels = rgb.convertToFormat(QImage::Format_RGB888);
-        if (pixels.isNull())
-            return fail(u"无法创建图片画布"_s);
-        const cv::Mat view(pixels.height(), pixels.width(), CV_8UC3, const_cast<uchar*>(pixels.constBits()),
-                           static_cast<size_t>(pixels.bytesPerLine()));
-        cv::Mat bgr;
-        cv::cvtColor(view, bgr, cv::COLOR_RGB2BGR);
+        // Grey levels go in as they are: the detector's first step makes the same from colour.
+        cv::Mat picture;
+        QImage pixels;
+        if (rgb.format() == QImage::Format_Grayscale8) {
+            picture = cv::Mat(rgb.height(), rgb.width(), CV_8UC1, const_cast<uchar*>(rgb.constBits()),
+                              static_cast<size_t>(rgb.bytesPerLine()));
+        } else {
+            pixels = rgb.convertToFormat(QImage::Format_RGB888);
+            if (pixels.isNull())
+                return fail(u"无法创建图片画布"_s);
+            const cv::Mat view(pixels.height(), pixels.width(), CV_8UC3, const_cast<uchar*>(pixels.constBits()),
+                               static_cast<size_t>(pixels.bytesPerLine()));
+            cv::cvtColor(view, picture, cv::COLOR_RGB2BGR);
+            pixels = QImage();
+        }
         DetectorRun run;
         {
             const std::lock_guard lock(ready.inUse);
-            run = detect(*ready.qr, bgr);
+            run = detect(*ready.qr, picture);
         }
         if (run.failure)
             return fail(u"二维码识别出错："_s + *run.failure);

@@ -1,5 +1,6 @@
 // `mazhou decode`, run as a user or a script would run it.
 #include "support/TestSupport.h"
+#include "workbook/WorkbookWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,36 @@ TEST_F(DecodeCommand, FolderGivesOneTabSeparatedLinePerRowSortedByPath)
     // --recursive takes the subfolder too; the GBK code reads as Chinese.
     const auto deep = runCli({u"decode"_s, u"--recursive"_s, m_dir.path()});
     EXPECT_TRUE(deep.outText().contains(path(u"sub/d-gbk.png"_s) + u"\tqrcode\t中文内容\n"_s));
+}
+
+TEST_F(DecodeCommand, ALabelSheetPdfFromBatchIsReadPageByPageAndABrokenPdfIsOneRow)
+{
+    // The sheet `mazhou batch --pdf-sheet` prints: QR codes with 0.25 mm modules, one per page.
+    mazhou::workbook::WorkbookSheet sheet{u"数据"_s, {{u"编号"_s, 10}, {u"内容"_s, 10}}, {}};
+    for (int i = 1; i <= 4; ++i)
+        sheet.rows.append({u"label-%1"_s.arg(i), u"发货单 %1 https://example.com/ship/%1"_s.arg(i)});
+    const QString data = path(u"data.xlsx"_s);
+    writeFileBytes(data, mazhou::workbook::writeWorkbook(sheet).value());
+    const QString labels = path(u"pdf/标签.pdf"_s);
+    QDir(m_dir.path()).mkpath(u"pdf"_s);
+    const auto batch = runCli({u"batch"_s, data, u"--defaults"_s, u"-o"_s, path(u"out"_s), u"--module-mm"_s, u"0.25"_s,
+                               u"--pdf-sheet"_s, labels, u"--skip-header"_s});
+    ASSERT_EQ(batch.exitCode, 0) << batch.errText().toStdString();
+    writeFileBytes(path(u"pdf/broken.pdf"_s), "%PDF-1.7\n1 0 obj << /Type");
+
+    const auto run = runCli({u"decode"_s, path(u"pdf"_s)});
+    EXPECT_EQ(run.exitCode, 0) << run.errText().toStdString();
+    const QStringList lines = run.outText().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << run.outText().toStdString();
+    EXPECT_EQ(lines[0], path(u"pdf/broken.pdf"_s) + u"\t\tPDF 文件已损坏或不是有效的 PDF"_s);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(lines[i], labels + u"#%1\tqrcode\t发货单 %1 https://example.com/ship/%1"_s.arg(i)) << lines[i].toStdString();
+
+    const auto json = runCli({u"decode"_s, u"--json"_s, labels});
+    const QJsonArray rows = QJsonDocument::fromJson(json.out).array();
+    ASSERT_EQ(rows.size(), 4) << json.outText().toStdString();
+    EXPECT_EQ(rows[2].toObject().value(u"filename"_s).toString(), u"标签 (第3页)"_s);
+    EXPECT_EQ(rows[2].toObject().value(u"path"_s).toString(), labels + u"#3"_s);
 }
 
 TEST_F(DecodeCommand, JsonListOfRows)
@@ -127,7 +158,7 @@ TEST_F(DecodeCommand, UsageErrorsAndSkippedPaths)
         EXPECT_TRUE(run.errText().contains(cases[i].inErr)) << run.errText().toStdString();
     }
     const auto notImage = runCli({u"decode"_s, path(u"notes.txt"_s), path(u"a-qr.png"_s)});
-    EXPECT_TRUE(notImage.errText().contains(u"不是图片文件"_s));
+    EXPECT_TRUE(notImage.errText().contains(u"不是图片或 PDF 文件"_s));
     EXPECT_EQ(notImage.outText().count(u'\n'), 1); // the image is still read
     EXPECT_EQ(notImage.exitCode, 1);
     EXPECT_EQ(runCli({u"decode"_s, u"--help"_s}).exitCode, 0);

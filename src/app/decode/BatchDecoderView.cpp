@@ -65,7 +65,7 @@ BatchDecoderView::BatchDecoderView(ViewContext& context, QWidget* parent)
     m_choose->setIcon(lineIcon(IconKind::Folder, palette::text));
     m_choose->setToolTip(u"选择要解码的图片目录"_s);
     m_start->setObjectName(u"outlineButton"_s);
-    m_start->setToolTip(u"解码目录中的全部图片"_s);
+    m_start->setToolTip(u"解码目录中的全部图片和 PDF 文件"_s);
     auto* directoryRow = new QHBoxLayout;
     directoryRow->setSpacing(10);
     directoryRow->addWidget(directoryLabel);

@@ -269,8 +269,14 @@ void DecodeCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         drawButton(m_generate.get(), m_generate->text());
         return;
     }
-    case DecodeCell::Text:
-        break;
+    case DecodeCell::Text: {
+        // Cut in the middle: a file name keeps its end, which tells the pages of a PDF apart
+        // ("2026-12 发…汇总 (第3页)").
+        QStyleOptionViewItem middle = option;
+        middle.textElideMode = Qt::ElideMiddle;
+        QStyledItemDelegate::paint(painter, middle, index);
+        return;
+    }
     }
     QStyledItemDelegate::paint(painter, option, index);
 }

@@ -30,13 +30,13 @@ FileDecoderView::FileDecoderView(ViewContext& context, QWidget* parent)
     : ToolViewPage(context.state, ViewId::FileDecoder, parent),
       m_context(context),
       m_tiles(new CounterTiles({u"已选文件"_s, u"成功解码"_s, u"历史记录"_s}, this)),
-      m_dropZone(new DropZone({}, u"拖放图片、目录或一批图片到这里"_s, u"选择图片"_s, this)),
+      m_dropZone(new DropZone({}, u"拖放图片、PDF、目录或一批图片到这里"_s, u"选择图片"_s, this)),
       m_target(new DecodeTargetSelector(context.state, this)),
       m_progress(new ProgressRow(this)),
       m_records(new DecodeRecordPanel(context, this)),
       m_runner(new DecodeRunner(this))
 {
-    m_dropZone->button()->setToolTip(u"选择要解码的图片（也可以按 Ctrl+V 粘贴截图）"_s);
+    m_dropZone->button()->setToolTip(u"选择要解码的图片或 PDF 文件（也可以按 Ctrl+V 粘贴截图）"_s);
 
     auto* card = new Card(u"二维码解码器"_s, this);
     card->body()->addWidget(m_dropZone);
@@ -114,7 +114,8 @@ void FileDecoderView::chooseImages()
     if (m_context.state.views().fileDecoder.run.decoding)
         return;
     const QStringList chosen = m_context.dialogs.openFiles(
-        u"选择图片文件"_s, FileFilter{u"图片文件"_s, {u"png"_s, u"jpg"_s, u"jpeg"_s, u"webp"_s, u"bmp"_s, u"gif"_s}});
+        u"选择图片文件"_s,
+        FileFilter{u"图片和 PDF 文件"_s, {u"png"_s, u"jpg"_s, u"jpeg"_s, u"webp"_s, u"bmp"_s, u"gif"_s, u"pdf"_s}});
     if (chosen.isEmpty())
         return;
     m_context.state.changeView(ViewId::FileDecoder,

@@ -216,6 +216,11 @@ Status decodeBlock(const QList<host::ImageFileItem>& items, DecodeTarget target,
             QList<RawDecodeResult> all = rows.mid(0, before);
             all.append(soFar);
             callbacks.partial(all);
+        },
+        [&](int page, int pageCount, int) {
+            // A PDF moves the bar page by page: it is the image after the `done` ones.
+            if (callbacks.progress)
+                callbacks.progress(progressPercent(done * pageCount + page, total * pageCount));
         });
     if (!decoded)
         return fail(decoded.error());
@@ -284,7 +289,7 @@ DecodeRunOutcome decodeDirectory(const QString& directory, bool includeSubdirect
     std::error_code error;
     if (directory.isEmpty() || !std::filesystem::is_directory(host::toFsPath(directory), error))
         return {Kind::Failed, {}, u"Directory does not exist"_s};
-    Result<QStringList> paths = host::listImages(directory, includeSubdirectories);
+    Result<QStringList> paths = host::listDecodableFiles(directory, includeSubdirectories);
     if (!paths)
         return {Kind::Failed, {}, paths.error()};
     host::sortPaths(*paths);
@@ -322,7 +327,7 @@ std::optional<Toast> decodeRunNotice(const DecodeRunOutcome& outcome, const QStr
 
 QString noPickedImagesText()
 {
-    return u"请选择 PNG、JPG、WebP 等图片文件"_s;
+    return u"请选择 PNG、JPG、WebP 等图片文件或 PDF 文件"_s;
 }
 
 QString noDirectoryImagesText()

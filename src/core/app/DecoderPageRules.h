@@ -161,7 +161,7 @@ void beginDecodeRun(DecodeRunState& run, std::optional<Toast>& notice);
 /// - no images: warn "没有可解码的图片" with `noImagesText`;
 /// - failure: error "解码失败" with the message.
 std::optional<Toast> decodeRunNotice(const DecodeRunOutcome& outcome, const QString& noImagesText);
-/// "请选择 PNG、JPG、WebP 等图片文件" (file decoder) and "请选择包含图片的目录" (batch decoder).
+/// "请选择 PNG、JPG、WebP 等图片文件或 PDF 文件" (file decoder) and "请选择包含图片的目录" (batch decoder).
 QString noPickedImagesText();
 QString noDirectoryImagesText();
 

@@ -228,4 +228,32 @@ Result<QImage> loadImage(const QByteArray& bytes)
     return image;
 }
 
+Result<ImageHeader> readImageHeader(const QByteArray& bytes)
+{
+    const QString failed = u"图片加载失败"_s;
+    if (bytes.isEmpty())
+        return fail(failed);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    ImageHeader header;
+    header.format = reader.format();
+    const QSize announced = reader.size();
+    if (header.format.isEmpty())
+        return fail(failed);
+    if (!announced.isValid())
+        return header;  // only a reader that decodes the pixels can tell
+    const QSize declared = declaredSize(bytes, header.format, announced);
+    const qint64 pixels = qint64(declared.width()) * declared.height();
+    if (pixels > kMaxImagePixels)
+        return fail(failed);
+    if (pixels > kPlainImagePixels && bytes.size() < leastBytesFor(bytes, header.format, declared))
+        return fail(failed);
+    header.size = announced;
+    header.orientation = reader.transformation();
+    return header;
+}
+
 } // namespace mazhou

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QStringView>
 
 namespace mazhou {
@@ -32,5 +33,16 @@ inline constexpr QStringView kIncompleteImageText = u"图片不完整";
 /// of image, a PNG without IEND, a GIF whose first frame's data breaks off, a WebP or BMP
 /// shorter than its header says): a partial picture is never handed on as whole.
 Result<QImage> loadImage(const QByteArray& bytes);
+
+/// What a file's header says, for readers that decode the pixels themselves.
+struct ImageHeader {
+    QByteArray format;                                  ///< "png", "jpeg", "webp", … (from the content)
+    QSize size;                                         ///< as stored, before `orientation`; invalid when the header does not say
+    QImageIOHandler::Transformations orientation;       ///< the EXIF orientation to apply
+};
+
+/// The header of `bytes`, checked as loadImage checks it before taking pixel memory.
+/// Fails with "图片加载失败" for what loadImage refuses on its header alone.
+Result<ImageHeader> readImageHeader(const QByteArray& bytes);
 
 } // namespace mazhou

@@ -1,6 +1,17 @@
 #include "decode/DecodeImageInput.h"
 
 #include "common/ImageLoading.h"
+#include "decode/WeChatEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <jpeglib.h>
+#include <png.h>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +76,427 @@ LuminanceImage LuminanceImage::inverted() const
     for (std::uint8_t& level : negative.pixels)
         level = static_cast<std::uint8_t>(255 - level);
     return negative;
+}
+
+QImage LuminanceImage::view() const
+{
+    if (pixels.empty())
+        return {};
+    return QImage(pixels.data(), width, height, width, QImage::Format_Grayscale8);
+}
+
+namespace {
+
+QString canvasFailedText()
+{
+    return u"无法创建图片画布"_s;
+}
+
+QString loadFailedText()
+{
+    return u"图片加载失败"_s;
+}
+
+// The grey level of an opaque colour, with ZXing's weights (as LuminanceImage::fromRgb).
+inline std::uint8_t greyOf(unsigned r, unsigned g, unsigned b)
+{
+    return static_cast<std::uint8_t>((306 * r + 601 * g + 117 * b + 0x200) >> 10);
+}
+
+// A colour with coverage `alpha` laid on white: c·α + 255·(1 − α) (as flattenOnWhite).
+inline unsigned overWhite(unsigned c, unsigned alpha)
+{
+    return (c * alpha + 255 * (255 - alpha) + 127) / 255;
+}
+
+// One row of an image in one of the formats read directly; false for any other format.
+bool greyRow(const QImage& image, int y, std::uint8_t* out)
+{
+    const int width = image.width();
+    const uchar* in = image.constScanLine(y);
+    switch (image.format()) {
+    case QImage::Format_Grayscale8:
+        std::memcpy(out, in, std::size_t(width));
+        return true;
+    case QImage::Format_RGB888:
+        for (int x = 0; x < width; ++x, in += 3)
+            out[x] = greyOf(in[0], in[1], in[2]);
+        return true;
+    case QImage::Format_RGB32: {
+        const auto* pixel = reinterpret_cast<const QRgb*>(in);
+        for (int x = 0; x < width; ++x)
+            out[x] = greyOf(qRed(pixel[x]), qGreen(pixel[x]), qBlue(pixel[x]));
+        return true;
+    }
+    case QImage::Format_ARGB32: {
+        const auto* pixel = reinterpret_cast<const QRgb*>(in);
+        for (int x = 0; x < width; ++x) {
+            const unsigned alpha = unsigned(qAlpha(pixel[x]));
+            out[x] = greyOf(overWhite(unsigned(qRed(pixel[x])), alpha), overWhite(unsigned(qGreen(pixel[x])), alpha),
+                            overWhite(unsigned(qBlue(pixel[x])), alpha));
+        }
+        return true;
+    }
+    case QImage::Format_ARGB32_Premultiplied: {
+        // Premultiplied, a colour on white is simply c' + 255 − α.
+        const auto* pixel = reinterpret_cast<const QRgb*>(in);
+        for (int x = 0; x < width; ++x) {
+            const unsigned white = 255 - unsigned(qAlpha(pixel[x]));
+            out[x] = greyOf(std::min(255u, unsigned(qRed(pixel[x])) + white), std::min(255u, unsigned(qGreen(pixel[x])) + white),
+                            std::min(255u, unsigned(qBlue(pixel[x])) + white));
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The view's size for a picture of `width` × `height`: none (0 × 0) up to `viewPixels`,
+// else shrunk to at most that many, keeping its shape (as detectorView shrinks).
+QSize viewSizeFor(int width, int height, qint64 viewPixels)
+{
+    const qint64 pixels = qint64(width) * height;
+    if (pixels <= viewPixels)
+        return {0, 0};
+    const double factor = std::sqrt(double(viewPixels) / double(pixels));
+    return {std::max(1, int(width * factor)), std::max(1, int(height * factor))};
+}
+
+// The picture as Qt's reader shows it (`oriented`: EXIF orientation applied): flips and a
+// quarter turn clockwise, in the order QImageReader applies them.
+LuminanceImage oriented(LuminanceImage image, QImageIOHandler::Transformations orientation)
+{
+    using T = QImageIOHandler::Transformation;
+    if (orientation == T::TransformationNone || image.pixels.empty())
+        return image;
+    const int w = image.width;
+    const int h = image.height;
+    std::uint8_t* p = image.pixels.data();
+    if (orientation & T::TransformationMirror) {
+        for (int y = 0; y < h; ++y)
+            std::reverse(p + std::size_t(y) * w, p + std::size_t(y + 1) * w);
+    }
+    if (orientation & T::TransformationFlip) {
+        for (int y = 0; y < h / 2; ++y)
+            std::swap_ranges(p + std::size_t(y) * w, p + std::size_t(y + 1) * w, p + std::size_t(h - 1 - y) * w);
+    }
+    if (!(orientation & T::TransformationRotate90))
+        return image;
+    // A quarter turn clockwise: the bottom-left corner comes to the top-left.
+    LuminanceImage turned;
+    turned.width = h;
+    turned.height = w;
+    turned.pixels.resize(image.pixels.size());
+    std::uint8_t* out = turned.pixels.data();
+    for (int y = 0; y < w; ++y)
+        for (int x = 0; x < h; ++x)
+            *out++ = p[std::size_t(h - 1 - x) * w + std::size_t(y)];
+    return turned;
+}
+
+// ---- JPEG, row by row through libjpeg ----
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jpegFailed(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+void jpegIgnoreMessage(j_common_ptr, int) {}
+
+enum class RowRead { Done, Failed, OtherReader, NoMemory };
+
+// Only plain data lives in this frame: libjpeg's errors come back through longjmp.
+RowRead readJpegRows(jpeg_decompress_struct& info, JpegErrors& errors, std::optional<DecodePictureBuilder>& builder,
+                     qint64 viewPixels)
+{
+    if (setjmp(errors.jump))
+        return RowRead::Failed;
+    jpeg_read_header(&info, TRUE);
+    // CMYK has no grey channel libjpeg can give: Qt's reader turns it into colour first.
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
+        return RowRead::OtherReader;
+    info.out_color_space = JCS_GRAYSCALE;
+    jpeg_start_decompress(&info);
+    if (info.output_components != 1 || info.output_width < 1 || info.output_height < 1)
+        return RowRead::OtherReader;
+    const int width = int(info.output_width);
+    const int height = int(info.output_height);
+    if (qint64(width) * height > kMaxImagePixels)
+        return RowRead::Failed;
+    {
+        Result<DecodePictureBuilder> made = DecodePictureBuilder::create(width, height, viewPixels);
+        if (!made)
+            return RowRead::NoMemory;
+        builder.emplace(std::move(*made));
+    }
+    while (info.output_scanline < info.output_height) {
+        const int y = int(info.output_scanline);
+        JSAMPROW row = builder->row(y);
+        if (jpeg_read_scanlines(&info, &row, 1) != 1)
+            return RowRead::Failed;
+        builder->rowDone(y);
+    }
+    jpeg_finish_decompress(&info);
+    return RowRead::Done;
+}
+
+std::optional<Result<DecodePicture>> loadJpeg(const QByteArray& bytes, const ImageHeader& header, qint64 viewPixels)
+{
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFailed;
+    errors.manager.emit_message = jpegIgnoreMessage;  // a truncated file reads on as grey, as with Qt's reader
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+    std::optional<DecodePictureBuilder> builder;
+    RowRead read = RowRead::Failed;
+    try {
+        read = readJpegRows(info, errors, builder, viewPixels);
+    } catch (const std::bad_alloc&) {
+        read = RowRead::NoMemory;
+    }
+    jpeg_destroy_decompress(&info);
+    switch (read) {
+    case RowRead::OtherReader: return std::nullopt;
+    case RowRead::Failed: return fail(loadFailedText());
+    case RowRead::NoMemory: return fail(canvasFailedText());
+    case RowRead::Done: break;
+    }
+    return builder->finish(header.orientation);
+}
+
+// ---- PNG, row by row through libpng ----
+
+struct PngSource {
+    const QByteArray* bytes;
+    qsizetype at = 0;
+};
+
+void pngRead(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (qsizetype(length) > source->bytes->size() - source->at)
+        png_error(png, "truncated");
+    std::memcpy(data, source->bytes->constData() + source->at, length);
+    source->at += qsizetype(length);
+}
+
+void pngIgnoreWarning(png_structp, png_const_charp) {}
+
+// Errors come back through longjmp to readPngRows, without libpng's own message on stderr.
+void pngFailed(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+RowRead readPngRows(png_structp png, png_infop info, std::optional<DecodePictureBuilder>& builder,
+                    std::vector<png_byte>& rgba, qint64 viewPixels)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return RowRead::Failed;
+    png_read_info(png, info);
+    // Interlaced rows come in seven passes over the whole picture: Qt's reader holds it.
+    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
+        return RowRead::OtherReader;
+    // Every pixel as 8-bit RGBA: palettes, grey, low depths and tRNS expanded, 16 bits rounded.
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (width < 1 || height < 1 || qint64(width) * height > kMaxImagePixels || png_get_rowbytes(png, info) != width * 4)
+        return RowRead::Failed;
+    {
+        Result<DecodePictureBuilder> made = DecodePictureBuilder::create(int(width), int(height), viewPixels);
+        if (!made)
+            return RowRead::NoMemory;
+        builder.emplace(std::move(*made));
+    }
+    rgba.resize(std::size_t(width) * 4);
+    for (int y = 0; y < int(height); ++y) {
+        png_read_row(png, rgba.data(), nullptr);
+        std::uint8_t* out = builder->row(y);
+        const png_byte* in = rgba.data();
+        for (png_uint_32 x = 0; x < width; ++x, in += 4) {
+            const unsigned alpha = in[3];
+            out[x] = alpha == 255 ? greyOf(in[0], in[1], in[2])
+                                  : greyOf(overWhite(in[0], alpha), overWhite(in[1], alpha), overWhite(in[2], alpha));
+        }
+        builder->rowDone(y);
+    }
+    return RowRead::Done;
+}
+
+std::optional<Result<DecodePicture>> loadPng(const QByteArray& bytes, const ImageHeader& header, qint64 viewPixels)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngIgnoreWarning);
+    if (!png)
+        return fail(canvasFailedText());
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return fail(canvasFailedText());
+    }
+    PngSource source{&bytes};
+    png_set_read_fn(png, &source, pngRead);
+    std::optional<DecodePictureBuilder> builder;
+    std::vector<png_byte> rgba;
+    RowRead read = RowRead::Failed;
+    try {
+        read = readPngRows(png, info, builder, rgba, viewPixels);
+    } catch (const std::bad_alloc&) {
+        read = RowRead::NoMemory;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    switch (read) {
+    case RowRead::OtherReader: return std::nullopt;
+    case RowRead::Failed: return fail(loadFailedText());
+    case RowRead::NoMemory: return fail(canvasFailedText());
+    case RowRead::Done: break;
+    }
+    return builder->finish(header.orientation);
+}
+
+// ---- Anything else through Qt's reader ----
+
+Result<DecodePicture> loadWithQt(const QByteArray& bytes, qint64 viewPixels)
+{
+    std::optional<DecodePictureBuilder> builder;
+    {
+        Result<QImage> image = loadImage(bytes);  // oriented by the reader
+        if (!image)
+            return fail(image.error());
+        Result<DecodePictureBuilder> made = DecodePictureBuilder::create(image->width(), image->height(), viewPixels);
+        if (!made)
+            return fail(made.error());
+        builder.emplace(std::move(*made));
+        builder->setRows(*image, 0);
+    }  // the decoded picture goes before the engines run
+    return builder->finish();
+}
+
+} // namespace
+
+Result<DecodePictureBuilder> DecodePictureBuilder::create(int width, int height, qint64 viewPixels)
+{
+    if (width < 1 || height < 1)
+        return fail(loadFailedText());
+    DecodePictureBuilder builder;
+    try {
+        builder.m_picture.grey.width = width;
+        builder.m_picture.grey.height = height;
+        builder.m_picture.grey.pixels.resize(std::size_t(width) * std::size_t(height));
+        const QSize view = viewSizeFor(width, height, viewPixels);
+        if (!view.isEmpty()) {
+            builder.m_picture.shrunk.width = view.width();
+            builder.m_picture.shrunk.height = view.height();
+            builder.m_picture.shrunk.pixels.resize(std::size_t(view.width()) * std::size_t(view.height()));
+            builder.m_sums.assign(std::size_t(view.width()), 0);
+            builder.m_columns.assign(std::size_t(view.width()), 0);
+            builder.m_viewColumn.resize(std::size_t(width));
+            for (int x = 0; x < width; ++x) {
+                const int column = int(qint64(x) * view.width() / width);
+                builder.m_viewColumn[std::size_t(x)] = column;
+                ++builder.m_columns[std::size_t(column)];
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return fail(canvasFailedText());
+    }
+    return builder;
+}
+
+void DecodePictureBuilder::rowDone(int y)
+{
+    LuminanceImage& view = m_picture.shrunk;
+    if (view.pixels.empty())
+        return;
+    const LuminanceImage& grey = m_picture.grey;
+    const std::uint8_t* in = grey.pixels.data() + std::size_t(y) * std::size_t(grey.width);
+    std::uint32_t* sums = m_sums.data();
+    const int* column = m_viewColumn.data();
+    for (int x = 0; x < grey.width; ++x)
+        sums[column[x]] += in[x];
+    ++m_rowsInViewRow;
+    // Each view row is the block of source rows y·h'/h maps to it.
+    const bool last = y + 1 == grey.height;
+    if (last || int(qint64(y + 1) * view.height / grey.height) != m_viewRow)
+        flushViewRow();
+}
+
+void DecodePictureBuilder::flushViewRow()
+{
+    LuminanceImage& view = m_picture.shrunk;
+    if (m_viewRow < view.height && m_rowsInViewRow > 0) {
+        std::uint8_t* out = view.pixels.data() + std::size_t(m_viewRow) * std::size_t(view.width);
+        for (int x = 0; x < view.width; ++x) {
+            const std::uint32_t count = m_columns[std::size_t(x)] * std::uint32_t(m_rowsInViewRow);
+            out[x] = count ? std::uint8_t((m_sums[std::size_t(x)] + count / 2) / count) : 255;
+        }
+    }
+    std::fill(m_sums.begin(), m_sums.end(), 0);
+    m_rowsInViewRow = 0;
+    ++m_viewRow;
+}
+
+void DecodePictureBuilder::setRows(const QImage& strip, int firstRow)
+{
+    constexpr int kRowsPerConversion = 64;
+    const int rows = std::min(strip.height(), m_picture.grey.height - firstRow);
+    for (int y = 0; y < rows;) {
+        if (greyRow(strip, y, row(firstRow + y))) {
+            rowDone(firstRow + y);
+            ++y;
+            continue;
+        }
+        // Other formats (indexed, 16 bits per channel, …) a few rows at a time.
+        const int count = std::min(kRowsPerConversion, rows - y);
+        const QImage part = strip.copy(0, y, strip.width(), count).convertToFormat(QImage::Format_ARGB32);
+        for (int i = 0; i < count; ++i, ++y) {
+            if (part.isNull())
+                std::memset(row(firstRow + y), 255, std::size_t(m_picture.grey.width));
+            else
+                greyRow(part, i, row(firstRow + y));
+            rowDone(firstRow + y);
+        }
+    }
+}
+
+Result<DecodePicture> DecodePictureBuilder::finish(QImageIOHandler::Transformations orientation)
+{
+    try {
+        m_picture.grey = oriented(std::move(m_picture.grey), orientation);
+        m_picture.shrunk = oriented(std::move(m_picture.shrunk), orientation);
+    } catch (const std::bad_alloc&) {
+        return fail(canvasFailedText());
+    }
+    return std::move(m_picture);
+}
+
+Result<DecodePicture> loadDecodePicture(const QByteArray& bytes)
+{
+    const Result<ImageHeader> header = readImageHeader(bytes);
+    if (!header)
+        return fail(header.error());
+    std::optional<Result<DecodePicture>> read;
+    if (!header->size.isValid())
+        read = std::nullopt;
+    else if (header->format == "jpeg" || header->format == "jpg")
+        read = loadJpeg(bytes, *header, kMaxDetectorPixels);
+    else if (header->format == "png")
+        read = loadPng(bytes, *header, kMaxDetectorPixels);
+    if (read)
+        return std::move(*read);
+    return loadWithQt(bytes, kMaxDetectorPixels);
 }
 
 } // namespace mazhou::decode

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QImageIOHandler>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,57 @@ struct LuminanceImage {
     static LuminanceImage fromRgb(const QImage& rgb);
     /// The negative: 255 − every level.
     LuminanceImage inverted() const;
+
+    /// A Grayscale8 image over these pixels, without a copy: valid while they live unchanged.
+    QImage view() const;
+};
+
+/// What the engines read of one picture: its grey levels once, at full size, and for a
+/// picture larger than the QR detector takes (kMaxDetectorPixels) the detector's smaller view,
+/// made while the rows were read so that no full-size colour copy ever exists.
+struct DecodePicture {
+    LuminanceImage grey;
+    LuminanceImage shrunk;  ///< empty when `grey` is small enough for the detector
+
+    /// The grey levels the QR detector gets: `shrunk`, or `grey` itself.
+    const LuminanceImage& detectorGrey() const { return shrunk.pixels.empty() ? grey : shrunk; }
+};
+
+/// Reads an image file (the formats and limits of loadDecodeImage) straight into grey levels
+/// with the same weights and the same white behind transparent parts. JPEG and PNG files are
+/// read row by row (a JPEG's grey channel is taken as stored): at most the grey levels and the
+/// detector's view are ever held, 110 MB for 100 megapixels. Other formats (and interlaced PNG,
+/// CMYK JPEG) go through Qt's reader and are turned grey in strips before the picture is freed.
+/// Fails with "图片加载失败" or "无法创建图片画布", as loadDecodeImage does.
+Result<DecodePicture> loadDecodePicture(const QByteArray& bytes);
+
+/// Collects a picture given as rows of grey levels, top to bottom, and makes the detector's
+/// view on the way: each of its pixels is the mean of the block of pixels it covers.
+class DecodePictureBuilder {
+public:
+    /// Room for `width` × `height` levels (both ≥ 1) and, when there are more than
+    /// `viewPixels`, for a view of at most that many. Fails with "无法创建图片画布".
+    static Result<DecodePictureBuilder> create(int width, int height, qint64 viewPixels);
+
+    /// Where row `y` goes; rows are given in order, each exactly once, then rowDone().
+    std::uint8_t* row(int y) { return m_picture.grey.pixels.data() + std::size_t(y) * std::size_t(m_picture.grey.width); }
+    void rowDone(int y);
+    /// Sets row `y` from a strip of a QImage of any format (transparent parts on white).
+    void setRows(const QImage& strip, int firstRow);
+
+    /// The picture, turned as `orientation` says (an EXIF orientation read from the file).
+    Result<DecodePicture> finish(QImageIOHandler::Transformations orientation = QImageIOHandler::TransformationNone);
+
+private:
+    DecodePictureBuilder() = default;
+    void flushViewRow();
+
+    DecodePicture m_picture;
+    std::vector<std::uint32_t> m_sums;     // sums of the view row being gathered
+    std::vector<std::uint32_t> m_columns;  // source columns per view column
+    std::vector<int> m_viewColumn;         // the view column of each source column
+    int m_viewRow = 0;                     // the view row being gathered
+    int m_rowsInViewRow = 0;
 };
 
 } // namespace mazhou::decode

@@ -94,22 +94,21 @@ Result<QList<DecodeResult>> decodeByStages(DecodeStageRunner& runner, DecodeTarg
     return fail(notFoundText(target));
 }
 
-Result<void> LocalStageRunner::loadImage()
+LocalStageRunner::LocalStageRunner(QByteArray bytes)
+    : m_source([bytes = std::move(bytes)] { return loadDecodePicture(bytes); })
 {
-    Result<QImage> rgb = loadDecodeImage(m_bytes);
-    if (!rgb)
-        return fail(rgb.error());
-    m_rgb = std::move(*rgb);
-    m_luminance.reset();
-    m_zxingAreas.clear();
-    return {};
 }
 
-const LuminanceImage& LocalStageRunner::luminance()
+Result<void> LocalStageRunner::loadImage()
 {
-    if (!m_luminance)
-        m_luminance = LuminanceImage::fromRgb(m_rgb);
-    return *m_luminance;
+    m_picture = {};
+    m_zxingAreas.clear();
+    Result<DecodePicture> picture = m_source();
+    m_source = nullptr;  // an image file's bytes are not needed once its picture is read
+    if (!picture)
+        return fail(picture.error());
+    m_picture = std::move(*picture);
+    return {};
 }
 
 StageOutcome LocalStageRunner::runStage(DecodeStage stage, DecodeTarget target)
@@ -129,13 +128,14 @@ StageOutcome LocalStageRunner::runStage(DecodeStage stage, DecodeTarget target)
             return outcome;
         }
         // Symbols ZXing read are painted out: the detector looks for a QR code ZXing missed.
-        // A large photo is shrunk first, so it is never copied at full size.
-        const QImage view = detectorView(m_rgb);
+        // A large photo comes already shrunk (made while it was read), and in grey levels:
+        // the detector turns colour into the same grey first anyway.
+        const QImage view = m_picture.detectorGrey().view();
         if (view.isNull()) {
             outcome.failure = u"无法创建图片画布"_s;
             return outcome;
         }
-        Result<QByteArray> raw = readWeChatBytes(m_zxingAreas.isEmpty() ? view : withoutSymbols(view, luminance(), m_zxingAreas));
+        Result<QByteArray> raw = readWeChatBytes(m_zxingAreas.isEmpty() ? view : withoutSymbols(view, m_picture.grey, m_zxingAreas));
         if (raw)
             outcome.weChatBytes = *raw;
         else
@@ -143,7 +143,7 @@ StageOutcome LocalStageRunner::runStage(DecodeStage stage, DecodeTarget target)
         return outcome;
     }
     case DecodeStage::Zbar:
-        if (Result<QList<DecodeResult>> read = readZbar(luminance(), target)) {
+        if (Result<QList<DecodeResult>> read = readZbar(m_picture.grey, target)) {
             outcome.symbols = *read;
         } else {
             outcome.failure = read.error();
@@ -153,7 +153,7 @@ StageOutcome LocalStageRunner::runStage(DecodeStage stage, DecodeTarget target)
     case DecodeStage::Zxing: break;
     }
     m_zxingAreas.clear();
-    Result<QList<DecodeResult>> read = readZxing(luminance(), target, &m_zxingAreas, &outcome.unconfirmed);
+    Result<QList<DecodeResult>> read = readZxing(m_picture.grey, target, &m_zxingAreas, &outcome.unconfirmed);
     if (read)
         outcome.symbols = *read;
     else

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <functional>
 #include <optional>
 
 namespace mazhou::decode {
@@ -61,16 +62,19 @@ Result<QList<DecodeResult>> decodeByStages(DecodeStageRunner& runner, DecodeTarg
 /// Runs the stages in this process (what a helper process does for each image).
 class LocalStageRunner final : public DecodeStageRunner {
 public:
-    explicit LocalStageRunner(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    /// Makes the picture to read; fails with the text the image's row shows.
+    using PictureSource = std::function<Result<DecodePicture>()>;
+
+    /// Reads an image file (loadDecodePicture).
+    explicit LocalStageRunner(QByteArray bytes);
+    /// Reads what `source` makes (a rendered PDF page).
+    explicit LocalStageRunner(PictureSource source) : m_source(std::move(source)) {}
     Result<void> loadImage() override;
     StageOutcome runStage(DecodeStage stage, DecodeTarget target) override;
 
 private:
-    const LuminanceImage& luminance();
-
-    QByteArray m_bytes;
-    QImage m_rgb;
-    std::optional<LuminanceImage> m_luminance;
+    PictureSource m_source;
+    DecodePicture m_picture;
     QList<ZxingSymbolArea> m_zxingAreas;  // where ZXing's symbols lie: painted out for the detector
 };
 

@@ -1,12 +1,14 @@
 #include "decode/DecodeWorker.h"
 
 #include "decode/DecodeRules.h"
+#include "decode/PdfPageInput.h"
 #include "decode/WeChatEngine.h"
 #include "decode/WorkerProtocol.h"
 
 #include <QCoreApplication>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -150,16 +152,33 @@ private:
 int serveRequests(int input, int output, const DecodeWorkerHook& beforeStage)
 {
     int images = 0;
-    while (const std::optional<QByteArray> body = readFrame(input)) {
-        const std::optional<protocol::Request> request = protocol::readRequest(*body);
+    HeldPdf pdf;  // the PDF whose pages are being read
+    while (std::optional<QByteArray> body = readFrame(input)) {
+        std::optional<protocol::Request> request = protocol::readRequest(*body);
+        body.reset();  // the request holds the file: one copy of it is enough
         if (!request)
             return 2;
         if (request->kind == protocol::Kind::PrepareDetector) {
             prepareWeChatDetector();
             continue;
         }
-        LocalStageRunner local(request->imageBytes);
-        ReportingRunner runner(local, output, request->skipped, request->imageBytes, beforeStage);
+        if (request->kind == protocol::Kind::OpenPdf) {
+            const Result<const PdfDocument*> document = pdf.document(request->document, request->imageBytes);
+            const Result<int> pages = document ? Result<int>((*document)->pageCount()) : Result<int>(fail(document.error()));
+            if (!writeAll(output, protocol::frame(protocol::pdfOpened(pages))))
+                return 1;
+            continue;
+        }
+        const QByteArray hookBytes = beforeStage ? request->imageBytes : QByteArray();
+        LocalStageRunner local = request->kind == protocol::Kind::DecodePdfPage
+            ? LocalStageRunner([&pdf, &request]() -> Result<DecodePicture> {
+                  const Result<const PdfDocument*> document = pdf.document(request->document, request->imageBytes);
+                  if (!document)
+                      return fail(document.error());
+                  return renderPdfPage(**document, request->page);
+              })
+            : LocalStageRunner(std::exchange(request->imageBytes, {}));  // freed once the picture is read
+        ReportingRunner runner(local, output, request->skipped, hookBytes, beforeStage);
         const Result<QList<DecodeResult>> results = decodeByStages(runner, request->target);
         if (!writeAll(output, protocol::frame(protocol::imageDone(results, runner.detectorUnavailable()))))
             return 1;

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -79,10 +80,20 @@ Result<void> checkRunnable(const WorkerCommand& command)
 }
 
 struct Job {
+    enum class Kind { Image, OpenPdf, PdfPage };
+    Kind kind = Kind::Image;
     QByteArray bytes;
+    quint64 pdf = 0;  // OpenPdf, PdfPage: the file's number
+    int page = 0;     // PdfPage
     DecodeTarget target = DecodeTarget::All;
-    std::promise<Result<QList<DecodeResult>>> promise;
+    std::promise<Result<QList<DecodeResult>>> promise;  // Image, PdfPage
+    std::promise<Result<int>> pages;                    // OpenPdf
 };
+
+QString pdfCrashedText()
+{
+    return u"PDF 文件无法读取：解码组件在打开它时意外退出"_s;
+}
 
 int coresOrOne()
 {
@@ -147,6 +158,7 @@ public:
         }
         m_generation = command.generation;
         m_detectorRequested = false;
+        m_heldPdf = 0;
         requestDetectorIfWanted();
         return {};
     }
@@ -200,6 +212,31 @@ public:
 
     bool timedOut() const { return m_timedOut; }
 
+    // The request for `job`: a PDF's bytes go along only when this helper does not hold it yet.
+    QByteArray request(const Job& job, protocol::StageMask skipped)
+    {
+        switch (job.kind) {
+        case Job::Kind::Image:
+            return protocol::decodeImage(job.bytes, job.target, skipped);
+        case Job::Kind::OpenPdf:
+            return protocol::openPdf(job.pdf, m_heldPdf == job.pdf ? QByteArray() : job.bytes);
+        case Job::Kind::PdfPage:
+            break;
+        }
+        return protocol::decodePdfPage(job.pdf, m_heldPdf == job.pdf ? QByteArray() : job.bytes, job.page, job.target,
+                                       skipped);
+    }
+
+    // Sends `job`'s request; the helper holds the job's PDF from then on.
+    bool sendJob(const Job& job, protocol::StageMask skipped)
+    {
+        if (!send(request(job, skipped)))
+            return false;
+        if (job.kind != Job::Kind::Image)
+            m_heldPdf = job.pdf;
+        return true;
+    }
+
     void stop()
     {
         if (!m_process)
@@ -252,6 +289,7 @@ private:
     quint64 m_generation = 0;
     bool m_detectorRequested = false;
     bool m_timedOut = false;
+    quint64 m_heldPdf = 0;  // the PDF this helper process was sent last
 };
 
 // One image on the helper: one round trip, or a few when a stage takes the helper down
@@ -263,7 +301,7 @@ Result<QList<DecodeResult>> decodeOnHelper(Helper& helper, const Job& job)
     for (int attempt = 0; attempt <= kDecodeStageCount; ++attempt) {
         if (Result<void> running = helper.ensureRunning(); !running)
             return fail(running.error());
-        if (!helper.send(protocol::decodeImage(job.bytes, job.target, skipped)))
+        if (!helper.sendJob(job, skipped))
             return fail(decoderCrashedText());
         const QDeadlineTimer deadline{std::chrono::seconds{kImageTimeoutSeconds}};
         std::optional<DecodeStage> current;
@@ -282,6 +320,21 @@ Result<QList<DecodeResult>> decodeOnHelper(Helper& helper, const Job& job)
         skipped |= protocol::stageBit(*current);
     }
     return fail(timedOut ? timedOutText() : decoderCrashedText());
+}
+
+// Opening a PDF on the helper: one round trip for its page count.
+Result<int> openPdfOnHelper(Helper& helper, const Job& job)
+{
+    if (Result<void> running = helper.ensureRunning(); !running)
+        return fail(running.error());
+    if (!helper.sendJob(job, 0))
+        return fail(pdfCrashedText());
+    const QDeadlineTimer deadline{std::chrono::seconds{kImageTimeoutSeconds}};
+    while (std::optional<protocol::Answer> answer = helper.receive(deadline)) {
+        if (answer->kind == protocol::Kind::PdfOpened)
+            return answer->pageCount;
+    }
+    return fail(helper.timedOut() ? timedOutText() : pdfCrashedText());
 }
 
 void serve(DecoderPoolState& pool)
@@ -305,9 +358,16 @@ void serve(DecoderPoolState& pool)
             pool.jobs.pop_front();
         }
         try {
-            job.promise.set_value(decodeOnHelper(helper, job));
+            if (job.kind == Job::Kind::OpenPdf)
+                job.pages.set_value(openPdfOnHelper(helper, job));
+            else
+                job.promise.set_value(decodeOnHelper(helper, job));
         } catch (const std::exception& error) {  // no memory for the answer, say
-            job.promise.set_value(fail(u"解码出错："_s + QString::fromLocal8Bit(error.what())));
+            const QString failure = u"解码出错："_s + QString::fromLocal8Bit(error.what());
+            if (job.kind == Job::Kind::OpenPdf)
+                job.pages.set_value(fail(failure));
+            else
+                job.promise.set_value(fail(failure));
         }
     }
     helper.stop();
@@ -377,21 +437,68 @@ Result<void> DecoderPool::start(bool withQrDetector)
     return {};
 }
 
-std::future<Result<QList<DecodeResult>>> DecoderPool::submit(QByteArray bytes, DecodeTarget target)
+namespace {
+
+void queueJob(DecoderPool& pool, DecoderPoolState& state, Job job)
 {
-    Job job{std::move(bytes), target, {}};
-    std::future<Result<QList<DecodeResult>>> result = job.promise.get_future();
-    if (Result<void> started = start(target != DecodeTarget::Barcode); !started) {
-        job.promise.set_value(fail(started.error()));
-        return result;
+    if (Result<void> started = pool.start(job.target != DecodeTarget::Barcode); !started) {
+        if (job.kind == Job::Kind::OpenPdf)
+            job.pages.set_value(fail(started.error()));
+        else
+            job.promise.set_value(fail(started.error()));
+        return;
     }
     {
-        const std::lock_guard lock(m_state->mutex);
-        m_state->jobs.push_back(std::move(job));
+        const std::lock_guard lock(state.mutex);
+        state.jobs.push_back(std::move(job));
     }
-    m_state->wake.notify_one();
+    state.wake.notify_one();
+}
+
+} // namespace
+
+std::future<Result<QList<DecodeResult>>> DecoderPool::submit(QByteArray bytes, DecodeTarget target)
+{
+    Job job;
+    job.bytes = std::move(bytes);
+    job.target = target;
+    std::future<Result<QList<DecodeResult>>> result = job.promise.get_future();
+    queueJob(*this, *m_state, std::move(job));
     return result;
 }
+
+quint64 DecoderPool::newPdfNumber()
+{
+    static std::atomic<quint64> last = 0;
+    return ++last;
+}
+
+std::future<Result<int>> DecoderPool::submitPdf(quint64 number, QByteArray bytes)
+{
+    Job job;
+    job.kind = Job::Kind::OpenPdf;
+    job.bytes = std::move(bytes);
+    job.pdf = number;
+    job.target = DecodeTarget::Barcode;  // opening needs no QR detector
+    std::future<Result<int>> result = job.pages.get_future();
+    queueJob(*this, *m_state, std::move(job));
+    return result;
+}
+
+std::future<Result<QList<DecodeResult>>> DecoderPool::submitPdfPage(quint64 number, QByteArray bytes, int page,
+                                                                    DecodeTarget target)
+{
+    Job job;
+    job.kind = Job::Kind::PdfPage;
+    job.bytes = std::move(bytes);
+    job.pdf = number;
+    job.page = page;
+    job.target = target;
+    std::future<Result<QList<DecodeResult>>> result = job.promise.get_future();
+    queueJob(*this, *m_state, std::move(job));
+    return result;
+}
+
 
 void DecoderPool::stop()
 {
@@ -407,8 +514,12 @@ void DecoderPool::stop()
         delete thread;
     }
     const std::lock_guard lock(m_state->mutex);
-    for (Job& job : m_state->jobs)
-        job.promise.set_value(fail(quittingText()));
+    for (Job& job : m_state->jobs) {
+        if (job.kind == Job::Kind::OpenPdf)
+            job.pages.set_value(fail(quittingText()));
+        else
+            job.promise.set_value(fail(quittingText()));
+    }
     m_state->jobs.clear();
     m_state->stopping = false;
 }

@@ -36,6 +36,18 @@ public:
     /// Queues one image file; the future gives the image's results or its failure text.
     std::future<Result<QList<DecodeResult>>> submit(QByteArray bytes, DecodeTarget target);
 
+    /// A number for a PDF file, new on every call (never 0): its pages are sent under it.
+    static quint64 newPdfNumber();
+
+    /// Queues the opening of PDF file `bytes` numbered `number` (newPdfNumber); the future gives
+    /// its page count, or why it cannot be read ("PDF 文件已加密…", "PDF 文件已损坏…", …).
+    std::future<Result<int>> submitPdf(quint64 number, QByteArray bytes);
+
+    /// Queues page `page` (from 0) of that PDF; the future is as submit()'s. A helper is sent
+    /// the file's bytes only with the first of its pages it reads.
+    std::future<Result<QList<DecodeResult>>> submitPdfPage(quint64 number, QByteArray bytes, int page,
+                                                           DecodeTarget target);
+
     /// Ends the helpers (an image being read fails); queued images fail. start() starts anew.
     void stop();
 

@@ -3,9 +3,12 @@
 #include "common/Format.h"
 #include "decode/DecodeRules.h"
 #include "decode/DecoderPool.h"
+#include "decode/PdfPageInput.h"
 
 #include <deque>
 #include <future>
+
+using namespace Qt::StringLiterals;
 
 namespace mazhou::decode {
 
@@ -19,41 +22,96 @@ void setDecodeJobs(int jobs)
     DecoderPool::shared().setSize(jobs);
 }
 
+namespace {
+
+// One image, or one page of a PDF, on its way through the pool.
+struct PendingUnit {
+    qsizetype item = 0;
+    int page = -1;  // -1: the item is read as one image (or its PDF could not be opened)
+    int pageCount = 0;
+    std::future<Result<QList<DecodeResult>>> result;
+};
+
+std::future<Result<QList<DecodeResult>>> failedAlready(const QString& failure)
+{
+    std::promise<Result<QList<DecodeResult>>> promise;
+    promise.set_value(fail(failure));
+    return promise.get_future();
+}
+
+} // namespace
+
 Result<QList<RawDecodeResult>> decodeFiles(const QList<host::ImageFileItem>& items, DecodeTarget target,
-                                           const DecodeProgress& progress, const DecodePartialResults& partial)
+                                           const DecodeProgress& progress, const DecodePartialResults& partial,
+                                           const DecodePageProgress& pageProgress)
 {
     // 1. Helpers ready; the QR detector starts building in them unless only barcodes are sought.
     DecoderPool& pool = DecoderPool::shared();
     if (Result<void> started = pool.start(target != DecodeTarget::Barcode); !started)
         return fail(started.error());
 
-    // 2. Keep a few images queued ahead so every helper stays busy; take results in order.
+    // 2. Keep a few images (or pages) queued ahead so every helper stays busy; take results in
+    //    order. A PDF is opened when the queue reaches it, then its pages are queued one by one.
     const qsizetype ahead = 2 * qsizetype(pool.size());
-    std::deque<std::future<Result<QList<DecodeResult>>>> pending;
-    qsizetype submitted = 0;
+    std::deque<PendingUnit> pending;
+    qsizetype nextItem = 0;
+    int nextPage = 0;
+    int pageCount = 0;
+    quint64 pdfNumber = 0;
     const auto fill = [&] {
-        while (submitted < items.size() && qsizetype(pending.size()) < ahead)
-            pending.push_back(pool.submit(items[submitted++].bytes, target));
+        while (nextItem < items.size() && qsizetype(pending.size()) < ahead) {
+            const host::ImageFileItem& item = items[nextItem];
+            if (!looksLikePdf(item.bytes) && !item.path.endsWith(u".pdf"_s, Qt::CaseInsensitive)) {
+                pending.push_back({nextItem++, -1, 0, pool.submit(item.bytes, target)});
+                continue;
+            }
+            if (nextPage == 0) {
+                pdfNumber = DecoderPool::newPdfNumber();
+                const Result<int> opened = pool.submitPdf(pdfNumber, item.bytes).get();
+                if (!opened) {
+                    pending.push_back({nextItem++, -1, 0, failedAlready(opened.error())});
+                    continue;
+                }
+                pageCount = *opened;
+            }
+            pending.push_back({nextItem, nextPage, pageCount, pool.submitPdfPage(pdfNumber, item.bytes, nextPage, target)});
+            if (++nextPage == pageCount) {
+                nextPage = 0;
+                ++nextItem;
+            }
+        }
     };
 
     QList<RawDecodeResult> rows;
-    for (qsizetype i = 0; i < items.size(); ++i) {
+    while (true) {
         fill();
-        const Result<QList<DecodeResult>> decoded = pending.front().get();
+        if (pending.empty())
+            break;
+        PendingUnit unit = std::move(pending.front());
         pending.pop_front();
+        const Result<QList<DecodeResult>> decoded = unit.result.get();
         fill();
 
-        const host::ImageFileItem& item = items[i];
+        const host::ImageFileItem& item = items[unit.item];
+        const bool page = unit.page >= 0;
+        const QString filename = page ? pdfPageName(item.filename, unit.page) : item.filename;
+        const QString path = page ? pdfPagePath(item.path, unit.page) : item.path;
         if (decoded) {
             for (const DecodeResult& symbol : *decoded)
-                rows.append({item.filename, item.path, symbol.type, symbol.content, std::nullopt});
+                rows.append({filename, path, symbol.type, symbol.content, std::nullopt});
         } else {
-            rows.append({item.filename, item.path, {}, {}, normalizeDecodeError(decoded.error(), target)});
+            rows.append({filename, path, {}, {}, normalizeDecodeError(decoded.error(), target)});
         }
 
-        if (progress)
-            progress(progressPercent(i + 1, items.size()));
-        if (partial && (i % 6 == 0 || i == items.size() - 1))
+        const bool itemDone = !page || unit.page + 1 == unit.pageCount;
+        if (page && pageProgress) {
+            const int percent = progressPercent(unit.item * unit.pageCount + unit.page + 1, items.size() * unit.pageCount);
+            pageProgress(unit.page + 1, unit.pageCount, percent);
+        }
+        if (itemDone && progress)
+            progress(progressPercent(unit.item + 1, items.size()));
+        const bool atStep = page ? unit.page % 6 == 0 || itemDone : unit.item % 6 == 0;
+        if (partial && (atStep || (itemDone && unit.item == items.size() - 1)))
             partial(rows);
     }
     return rows;

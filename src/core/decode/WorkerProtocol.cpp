@@ -38,6 +38,8 @@ bool readWhole(const QDataStream& in)
 }
 
 constexpr StageMask kKnownStages = StageMask((1u << kDecodeStageCount) - 1);
+// More pages than any PDF reader opens: a larger number marks a damaged body.
+constexpr quint32 kMostPdfPages = 1u << 24;
 
 } // namespace
 
@@ -101,6 +103,29 @@ QByteArray imageDone(const Result<QList<DecodeResult>>& results, bool detectorUn
     });
 }
 
+QByteArray openPdf(quint64 document, const QByteArray& pdfBytes)
+{
+    return body(Kind::OpenPdf, [&](QDataStream& out) { out << document << pdfBytes; });
+}
+
+QByteArray pdfOpened(const Result<int>& pageCount)
+{
+    return body(Kind::PdfOpened, [&](QDataStream& out) {
+        out << pageCount.has_value();
+        if (pageCount)
+            out << static_cast<quint32>(*pageCount);
+        else
+            out << pageCount.error();
+    });
+}
+
+QByteArray decodePdfPage(quint64 document, const QByteArray& pdfBytes, int page, DecodeTarget target, StageMask skipped)
+{
+    return body(Kind::DecodePdfPage, [&](QDataStream& out) {
+        out << document << pdfBytes << static_cast<quint32>(page) << static_cast<quint8>(target) << skipped;
+    });
+}
+
 std::optional<Request> readRequest(const QByteArray& bytes)
 {
     QDataStream in(bytes);
@@ -118,6 +143,21 @@ std::optional<Request> readRequest(const QByteArray& bytes)
         if (target > static_cast<quint8>(DecodeTarget::Barcode) || (request.skipped & ~kKnownStages))
             return std::nullopt;
         request.kind = Kind::DecodeImage;
+        request.target = static_cast<DecodeTarget>(target);
+        break;
+    }
+    case Kind::OpenPdf:
+        in >> request.document >> request.imageBytes;
+        request.kind = Kind::OpenPdf;
+        break;
+    case Kind::DecodePdfPage: {
+        quint32 page = 0;
+        quint8 target = 0;
+        in >> request.document >> request.imageBytes >> page >> target >> request.skipped;
+        if (page >= kMostPdfPages || target > static_cast<quint8>(DecodeTarget::Barcode) || (request.skipped & ~kKnownStages))
+            return std::nullopt;
+        request.kind = Kind::DecodePdfPage;
+        request.page = int(page);
         request.target = static_cast<DecodeTarget>(target);
         break;
     }
@@ -170,6 +210,25 @@ std::optional<Answer> readAnswer(const QByteArray& bytes)
             symbols.append(symbol);
         }
         answer.results = symbols;
+        break;
+    }
+    case Kind::PdfOpened: {
+        answer.kind = Kind::PdfOpened;
+        bool ok = false;
+        readFlag(in, ok);
+        if (!ok) {
+            QString failure;
+            in >> failure;
+            if (failure.isEmpty())
+                return std::nullopt;
+            answer.pageCount = fail(failure);
+            break;
+        }
+        quint32 count = 0;
+        in >> count;
+        if (count < 1 || count >= kMostPdfPages)
+            return std::nullopt;
+        answer.pageCount = int(count);
         break;
     }
     default:

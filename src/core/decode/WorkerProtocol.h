@@ -4,7 +4,9 @@
 // frame: a 4-byte big-endian length, then the body (QDataStream, version Qt 6.4).
 // The program sends image files (their bytes, never decoded pixels); the helper answers
 // each DecodeImage with a StageStarted notice before every stage it runs and one ImageDone
-// with the image's results: one round trip per image. When a helper dies, the last notice
+// with the image's results: one round trip per image. A PDF file goes the same way page by
+// page (DecodePdfPage); the helper keeps the last PDF it was sent under the number the
+// program gave it, so the file's bytes travel to each helper once, not once per page. When a helper dies, the last notice
 // tells the program which stage took it down, so the image can be sent again without it.
 #include "decode/DecodeStages.h"
 
@@ -18,6 +20,9 @@ enum class Kind : quint8 {
     DecodeImage,          ///< program → helper: image file, target, stages to skip
     StageStarted,         ///< helper → program: the stage about to run
     ImageDone,            ///< helper → program: the image's results or its failure
+    OpenPdf,              ///< program → helper: a PDF file (or the one it holds) to count the pages of
+    PdfOpened,            ///< helper → program: the PDF's page count or why it cannot be read
+    DecodePdfPage,        ///< program → helper: one page of a PDF file, target, stages to skip
 };
 
 /// Requests larger than this are refused on reading (an image file is at most a few hundred MB).
@@ -50,13 +55,19 @@ QByteArray prepareDetector();
 QByteArray decodeImage(const QByteArray& imageBytes, DecodeTarget target, StageMask skipped);
 QByteArray stageStarted(DecodeStage stage);
 QByteArray imageDone(const Result<QList<DecodeResult>>& results, bool detectorUnavailable);
+/// `pdfBytes` empty: the PDF the helper holds under `document`.
+QByteArray openPdf(quint64 document, const QByteArray& pdfBytes);
+QByteArray pdfOpened(const Result<int>& pageCount);
+QByteArray decodePdfPage(quint64 document, const QByteArray& pdfBytes, int page, DecodeTarget target, StageMask skipped);
 
 /// A request taken apart. Unknown or damaged bodies give nothing: an unknown kind or
 /// target, stage bits beyond the known stages, a flag other than 0 or 1, bytes missing or
 /// left over. Whatever is taken apart is written back by the functions above byte for byte.
 struct Request {
     Kind kind = Kind::PrepareDetector;
-    QByteArray imageBytes;
+    QByteArray imageBytes;          ///< the image file, or the PDF file (may be empty: the one held)
+    quint64 document = 0;           ///< OpenPdf, DecodePdfPage: the PDF's number in the program
+    int page = 0;                   ///< DecodePdfPage: the page, from 0
     DecodeTarget target = DecodeTarget::All;
     StageMask skipped = 0;
 };
@@ -69,6 +80,7 @@ struct Answer {
     DecodeStage stage = DecodeStage::Zxing;          ///< StageStarted
     Result<QList<DecodeResult>> results = {};        ///< ImageDone
     bool detectorUnavailable = false;                ///< ImageDone: the QR detector could not be built
+    Result<int> pageCount = 0;                       ///< PdfOpened: ≥ 1, or the failure
 };
 std::optional<Answer> readAnswer(const QByteArray& body);
 

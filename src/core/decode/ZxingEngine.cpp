@@ -68,6 +68,80 @@ QString resultText(const ZXing::Barcode& barcode)
     return qrTextFromBytes(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
 }
 
+// A symbol as the reader found it, and how much its picture was shrunk (its corners times
+// `scale` are in the picture given).
+struct ReadSymbol {
+    ZXing::Barcode barcode;
+    int scale = 1;
+};
+
+// Above this many pixels the reader's one-byte-a-pixel copies add up: its binary picture, a
+// closed copy for the matrix codes that gain from closing, and for PDF417 a turned copy and a
+// copy turned upside down. Those families are then read in passes of their own, so their copies
+// are never held together; smaller pictures keep one pass and the reader's own order.
+constexpr qint64 kOnePassPixels = qint64(4096) * 3072;
+// Above this many, PDF417 is sought in the picture halved (its copies cost 3.5 bytes a pixel):
+// a PDF417 in a photo this large still has modules of several pixels there.
+constexpr qint64 kFullSizePdf417Pixels = 50'000'000;
+
+// The picture at half its size, each level the mean of a 2 × 2 block.
+LuminanceImage halved(const LuminanceImage& image)
+{
+    LuminanceImage half;
+    half.width = image.width / 2;
+    half.height = image.height / 2;
+    half.pixels.resize(std::size_t(half.width) * std::size_t(half.height));
+    std::uint8_t* out = half.pixels.data();
+    for (int y = 0; y < half.height; ++y) {
+        const std::uint8_t* top = image.pixels.data() + std::size_t(2 * y) * std::size_t(image.width);
+        const std::uint8_t* bottom = top + image.width;
+        for (int x = 0; x < half.width; ++x)
+            *out++ = std::uint8_t((top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + 2) / 4);
+    }
+    return half;
+}
+
+std::vector<ReadSymbol> readBarcodes(const LuminanceImage& image, const ZXing::ReaderOptions& options)
+{
+    const auto read = [&options](const LuminanceImage& picture, std::vector<ZXing::BarcodeFormat> formats, int scale,
+                                 std::vector<ReadSymbol>& found) {
+        if (formats.empty() || picture.width < 1 || picture.height < 1)
+            return;
+        ZXing::ReaderOptions pass = options;
+        pass.setFormats(ZXing::BarcodeFormats(std::move(formats)));
+        const ZXing::ImageView view(picture.pixels.data(), picture.width, picture.height, ZXing::ImageFormat::Lum);
+        for (ZXing::Barcode& barcode : ZXing::ReadBarcodes(view, pass))
+            found.push_back({std::move(barcode), scale});
+    };
+    std::vector<ReadSymbol> found;
+    const qint64 pixels = qint64(image.width) * image.height;
+    if (pixels <= kOnePassPixels) {
+        const ZXing::ImageView view(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum);
+        for (ZXing::Barcode& barcode : ZXing::ReadBarcodes(view, options))
+            found.push_back({std::move(barcode), 1});
+        return found;
+    }
+    std::vector<ZXing::BarcodeFormat> closing;
+    std::vector<ZXing::BarcodeFormat> pdf417;
+    std::vector<ZXing::BarcodeFormat> other;
+    for (ZXing::BarcodeFormat format : ZXing::BarcodeFormats::list(options.formats())) {
+        if (format & ZXing::BarcodeFormat::PDF417)
+            pdf417.push_back(format);
+        else if (format & ZXing::BarcodeFormat::QRCode || format & ZXing::BarcodeFormat::DataMatrix
+                 || format & ZXing::BarcodeFormat::Aztec)
+            closing.push_back(format);
+        else
+            other.push_back(format);
+    }
+    read(image, std::move(other), 1, found);
+    read(image, std::move(closing), 1, found);
+    if (pixels <= kFullSizePdf417Pixels)
+        read(image, std::move(pdf417), 1, found);
+    else if (!pdf417.empty())
+        read(halved(image), std::move(pdf417), 2, found);
+    return found;
+}
+
 } // namespace
 
 Result<QList<DecodeResult>> readZxing(const LuminanceImage& image, DecodeTarget target, QList<ZxingSymbolArea>* areas,
@@ -76,10 +150,10 @@ Result<QList<DecodeResult>> readZxing(const LuminanceImage& image, DecodeTarget 
     QList<DecodeResult> found;
     if (image.pixels.empty())
         return found;
-    const ZXing::ImageView view(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum);
     QList<LocatedSymbol> located;
     try {
-        for (const ZXing::Barcode& barcode : ZXing::ReadBarcodes(view, readerOptions(target))) {
+        for (const ReadSymbol& symbol : readBarcodes(image, readerOptions(target))) {
+            const ZXing::Barcode& barcode = symbol.barcode;
             if (!barcode.isValid())
                 continue;
             const QString text = resultText(barcode);
@@ -88,7 +162,7 @@ Result<QList<DecodeResult>> readZxing(const LuminanceImage& image, DecodeTarget 
             const QString format = QString::fromUtf8(ZXing::Name(barcode.format()));
             QPolygon outline;
             for (const ZXing::PointI& corner : barcode.position())
-                outline.append(QPoint(corner.x, corner.y));
+                outline.append(QPoint(corner.x, corner.y) * symbol.scale);
             located.append({{text, symbolTypeName(format, QString::fromStdString(barcode.symbologyIdentifier()))},
                             outline, barcode.format() <= ZXing::BarcodeFormat::AllLinear});
         }

@@ -182,6 +182,15 @@ bool isImagePath(const QString& path)
            && extensions.contains(extension.toLower());
 }
 
+bool isDecodablePath(const QString& path)
+{
+    if (isImagePath(path))
+        return true;
+    const QString name = lastPathComponent(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= 0 && name.mid(dot + 1).compare(u"pdf"_s, Qt::CaseInsensitive) == 0;
+}
+
 QByteArray pathSortKey(const QString& path)
 {
     return displayPath(path).toLower().toUtf8();

@@ -39,6 +39,9 @@ QString fileStemOf(const QString& path);
 /// png, jpg, jpeg, webp, bmp or gif.
 bool isImagePath(const QString& path);
 
+/// True for what the decoder reads: an image path (isImagePath) or a PDF file (.pdf).
+bool isDecodablePath(const QString& path);
+
 /// The key listings are sorted by: the path lower-cased, compared as UTF-8 bytes.
 QByteArray pathSortKey(const QString& path);
 

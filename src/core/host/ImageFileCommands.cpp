@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Status listInto(const fs::path& directory, bool recursive, QStringList& found, QSet<QString>& visited)
+using PathFilter = bool (*)(const QString&);
+
+Status listInto(const fs::path& directory, bool recursive, PathFilter wanted, QStringList& found, QSet<QString>& visited)
 {
     // Links may lead back to a directory already being listed: list each real directory once.
     std::error_code error;
@@ -38,12 +40,12 @@ Status listInto(const fs::path& directory, bool recursive, QStringList& found, Q
         const fs::file_status status = fs::status(entry, statError); // links followed
         if (fs::is_directory(status)) {
             if (recursive) {
-                if (auto listed = listInto(entry, recursive, found, visited); !listed)
+                if (auto listed = listInto(entry, recursive, wanted, found, visited); !listed)
                     return listed;
             }
         } else if (fs::is_regular_file(status)) {
             const QString path = fromFsPath(entry);
-            if (isImagePath(path))
+            if (wanted(path))
                 found.append(path);
         }
     }
@@ -66,15 +68,55 @@ Result<QList<ImageFileItem>> readAll(const QStringList& paths, Read read)
     return items;
 }
 
+Result<QStringList> listFiles(const QString& directory, bool recursive, PathFilter wanted)
+{
+    QStringList found;
+    QSet<QString> visited;
+    if (auto listed = listInto(toFsPath(directory), recursive, wanted, found, visited); !listed)
+        return fail(listed.error());
+    return found;
+}
+
+Result<QStringList> resolvePaths(const QStringList& paths, bool includeSubdirectories, PathFilter wanted)
+{
+    QStringList taken;
+    for (const QString& path : paths) {
+        std::error_code error;
+        const fs::file_status status = fs::status(toFsPath(path), error);
+        if (fs::is_regular_file(status) && wanted(path)) {
+            taken.append(path);
+        } else if (fs::is_directory(status)) {
+            auto listed = listFiles(path, includeSubdirectories, wanted);
+            if (!listed)
+                return fail(listed.error());
+            taken.append(*listed);
+        }
+    }
+    sortPaths(taken);
+
+    QStringList unique;
+    QByteArray previousKey;
+    for (const QString& path : taken) {
+        const QByteArray key = pathSortKey(path);
+        if (!unique.isEmpty() && key == previousKey)
+            continue;
+        unique.append(path);
+        previousKey = key;
+    }
+    return unique;
+}
+
+
 } // namespace
 
 Result<QStringList> listImages(const QString& directory, bool recursive)
 {
-    QStringList found;
-    QSet<QString> visited;
-    if (auto listed = listInto(toFsPath(directory), recursive, found, visited); !listed)
-        return fail(listed.error());
-    return found;
+    return listFiles(directory, recursive, isImagePath);
+}
+
+Result<QStringList> listDecodableFiles(const QString& directory, bool recursive)
+{
+    return listFiles(directory, recursive, isDecodablePath);
 }
 
 void sortPaths(QStringList& paths)
@@ -111,31 +153,12 @@ Result<QList<ImageFileItem>> listImageFiles(const QString& directory, bool inclu
 
 Result<QStringList> resolveImagePaths(const QStringList& paths, bool includeSubdirectories)
 {
-    QStringList taken;
-    for (const QString& path : paths) {
-        std::error_code error;
-        const fs::file_status status = fs::status(toFsPath(path), error);
-        if (fs::is_regular_file(status) && isImagePath(path)) {
-            taken.append(path);
-        } else if (fs::is_directory(status)) {
-            auto listed = listImages(path, includeSubdirectories);
-            if (!listed)
-                return fail(listed.error());
-            taken.append(*listed);
-        }
-    }
-    sortPaths(taken);
+    return resolvePaths(paths, includeSubdirectories, isImagePath);
+}
 
-    QStringList unique;
-    QByteArray previousKey;
-    for (const QString& path : taken) {
-        const QByteArray key = pathSortKey(path);
-        if (!unique.isEmpty() && key == previousKey)
-            continue;
-        unique.append(path);
-        previousKey = key;
-    }
-    return unique;
+Result<QStringList> resolveDecodablePaths(const QStringList& paths, bool includeSubdirectories)
+{
+    return resolvePaths(paths, includeSubdirectories, isDecodablePath);
 }
 
 Result<QList<ImageFileItem>> readImagePaths(const QStringList& paths, bool includeSubdirectories)

@@ -12,6 +12,8 @@ namespace mazhou::host {
 /// links followed; a directory reached twice through links is listed once), in the order the
 /// system delivers them. Fails with the system's error text when a directory cannot be read.
 Result<QStringList> listImages(const QString& directory, bool recursive);
+/// The same for what the decoder reads: images and PDF files (isDecodablePath).
+Result<QStringList> listDecodableFiles(const QString& directory, bool recursive);
 
 /// Sorts paths by their lower-cased UTF-8 form, stable.
 void sortPaths(QStringList& paths);
@@ -27,6 +29,8 @@ Result<QList<ImageFileItem>> listImageFiles(const QString& directory, bool inclu
 /// file once (paths equal without regard to letter case count as one; the first is kept).
 /// Missing paths and files that are not images are skipped silently.
 Result<QStringList> resolveImagePaths(const QStringList& paths, bool includeSubdirectories);
+/// The same for what the decoder reads: images and PDF files (isDecodablePath).
+Result<QStringList> resolveDecodablePaths(const QStringList& paths, bool includeSubdirectories);
 
 /// read_image_paths: resolveImagePaths, then each path read whole.
 Result<QList<ImageFileItem>> readImagePaths(const QStringList& paths, bool includeSubdirectories);

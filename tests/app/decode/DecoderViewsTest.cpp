@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QTableView>
 #include <zip.h>
@@ -89,6 +90,25 @@ struct MixedImages {
     QString photo() const { return dir.filePath(u"4-photo.png"_s); }
     QDir dir;
 };
+
+/// A three-page PDF: QR codes with `qrText` + the page number on pages 1 and 3, page 2 blank.
+void writeCodePdf(const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    writer.setResolution(300);
+    QPainter painter(&writer);
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1)
+            writer.newPage();
+        if (page == 2)
+            continue;
+        const auto png = render::renderCodeImage({page, u"page"_s, qrText + QString::number(page)},
+                                                 render::findSymbology(u"qrcode"), config::defaultGeneratorConfig());
+        ASSERT_TRUE(png.has_value());
+        painter.drawImage(QRect(150, 150, 600, 600), QImage::fromData(*png));
+    }
+}
 
 FileDecoderView* fileDecoder(const WindowFixture& f)
 {
@@ -167,7 +187,8 @@ TEST(FileDecoderView, PickingFilesAndChangingTheTargetDecodeAtOnce)
     f.dialogs.fileAnswers.enqueue({images.qr(), images.ean(), images.photo()});
     QTest::mouseClick(view->dropZone()->button(), Qt::LeftButton);
     EXPECT_EQ(f.dialogs.titles.last(), u"选择图片文件"_s);
-    EXPECT_EQ(f.dialogs.filters.last().name, u"图片文件"_s);
+    EXPECT_EQ(f.dialogs.filters.last().name, u"图片和 PDF 文件"_s);
+    EXPECT_TRUE(f.dialogs.filters.last().extensions.contains(u"pdf"_s));
     EXPECT_TRUE(state.views().fileDecoder.run.decoding);
     EXPECT_FALSE(view->dropZone()->button()->isEnabled());
     ASSERT_TRUE(waitUntilIdle(state));
@@ -237,6 +258,45 @@ TEST(FileDecoderView, ADroppedFolderIsDecodedWithItsSubfoldersAndADropDuringARun
     EXPECT_EQ(state.decodeRecords().size(), 4);
     EXPECT_EQ(state.views().fileDecoder.run.results.size(), 4);
     EXPECT_FALSE(view->progressRow()->isVisibleTo(view));
+}
+
+TEST(DecoderViews, APdfIsDecodedPageByPageInBothViews)
+{
+    WindowFixture f;
+    QDir().mkpath(f.dir.filePath(u"pdfs"_s));
+    const QString pdf = f.dir.filePath(u"pdfs/发货单.pdf"_s);
+    writeCodePdf(pdf);
+    AppState& state = f.window->state();
+
+    // Dropped on the file decoder: picked like an image, one row per page. QR codes are sought:
+    // the pages hold nothing else.
+    state.navigate(ViewId::FileDecoder);
+    chooseTarget(fileDecoder(f)->targetSelector(), 1);
+    state.handleDragEvent(DragKind::Drop, {pdf});
+    EXPECT_EQ(state.views().fileDecoder.files, QStringList{pdf});
+    ASSERT_TRUE(waitUntilIdle(state));
+    const auto& picked = state.views().fileDecoder.run.results;
+    QString listed;
+    for (const decode::RawDecodeResult& row : picked)
+        listed += row.path + u' ' + row.type + u' ' + row.content + row.error.value_or(QString()) + u'\n';
+    ASSERT_EQ(picked.size(), 3) << listed.toStdString();
+    EXPECT_EQ(picked[0], (decode::RawDecodeResult{u"发货单 (第1页)"_s, pdf + u"#1"_s, u"qrcode"_s, qrText + u"1"_s, std::nullopt}));
+    EXPECT_EQ(picked[1].filename, u"发货单 (第2页)"_s);
+    EXPECT_EQ(picked[1].error, u"未识别到二维码"_s);
+    EXPECT_EQ(picked[2].content, qrText + u"3"_s);
+
+    // The batch decoder finds it in a directory and shows the pages in its table.
+    BatchDecoderView* view = batchDecoder(f);
+    state.navigate(ViewId::Decoder);
+    f.dialogs.directoryAnswers.enqueue(f.dir.filePath(u"pdfs"_s));
+    QTest::mouseClick(view->chooseButton(), Qt::LeftButton);
+    QTest::mouseClick(view->startButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntilIdle(state));
+    const QAbstractItemModel* model = view->resultsTable()->model();
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->index(2, 0).data().toString(), u"发货单 (第3页)"_s);
+    EXPECT_EQ(model->index(2, 0).data(Qt::ToolTipRole).toString(), pdf + u"#3"_s);
+    EXPECT_EQ(view->resultsBadge()->text(), u"2/3"_s);
 }
 
 TEST(FileDecoderView, RecordsCopyGenerateExportAndClear)

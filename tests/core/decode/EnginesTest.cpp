@@ -6,6 +6,9 @@
 #include "decode/WeChatEngine.h"
 #include "decode/ZbarEngine.h"
 #include "decode/ZxingEngine.h"
+#include "config/GeneratorConfig.h"
+#include "render/CodeImage.h"
+#include "render/SymbologyCatalog.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -208,3 +211,56 @@ TEST(Engines, ModelFilesAreEmbeddedAndTheDetectorBuilds)
 }
 
 } // namespace
+
+namespace {
+
+// `symbols` drawn by our renderer onto a white picture of `size`, each at its place and width.
+struct Placed {
+    const char16_t* symbology;
+    QString content;
+    QRect where;
+};
+QImage pictureWith(QSize size, const QList<Placed>& symbols)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    for (const Placed& symbol : symbols) {
+        const auto png = mazhou::render::renderCodeImage({1, u"x"_s, symbol.content}, mazhou::render::findSymbology(symbol.symbology),
+                                                         mazhou::config::defaultGeneratorConfig());
+        EXPECT_TRUE(png.has_value());
+        painter.drawImage(symbol.where, QImage::fromData(*png));
+    }
+    return picture;
+}
+
+} // namespace
+
+TEST(Engines, APictureOverTheOnePassSizeGivesTheSameSymbolsInTheirPlaces)
+{
+    // Above 12.6 megapixels ZXing reads linear symbols, the matrix codes and PDF417 in passes of
+    // their own: every symbol is still found, once, where it lies.
+    const QList<Placed> symbols{{u"pdf417", u"PDF417 第一行 ABC-123"_s, QRect(300, 300, 960, 252)},
+                                {u"ean13", u"690123456789"_s, QRect(300, 1500, 1200, 700)},
+                                {u"qrcode", u"https://example.com/大图/1"_s, QRect(2400, 1500, 900, 900)}};
+    const QImage big = pictureWith(QSize(4200, 3100), symbols);
+    QList<ZxingSymbolArea> areas;
+    const Result<QList<DecodeResult>> read = readZxing(LuminanceImage::fromRgb(big.convertToFormat(QImage::Format_RGB888)),
+                                                       DecodeTarget::All, &areas);
+    ASSERT_TRUE(read) << read.error().toStdString();
+    QStringList found;
+    for (const DecodeResult& symbol : *read)
+        found.append(symbol.type + u' ' + symbol.content);
+    found.sort();
+    EXPECT_EQ(found, (QStringList{u"ean13 6901234567892"_s, u"pdf417 PDF417 第一行 ABC-123"_s,
+                                  u"qrcode https://example.com/大图/1"_s}))
+        << found.join(u'|').toStdString();
+    ASSERT_EQ(areas.size(), read->size());
+    for (qsizetype i = 0; i < read->size(); ++i) {
+        const QRect where = std::find_if(symbols.begin(), symbols.end(), [&](const Placed& s) {
+                                return read->at(i).content.startsWith(s.content);
+                            })->where;
+        EXPECT_TRUE(where.adjusted(-20, -20, 20, 20).contains(areas[i].outline.boundingRect()))
+            << read->at(i).type.toStdString() << " at " << areas[i].outline.boundingRect().x() << ',' << areas[i].outline.boundingRect().y();
+    }
+}

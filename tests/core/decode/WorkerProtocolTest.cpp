@@ -43,6 +43,26 @@ TEST(WorkerProtocol, EveryMessageReadsBackAsWritten)
     const auto failed = protocol::readAnswer(protocol::imageDone(mazhou::fail(u"图片加载失败"_s), false));
     ASSERT_TRUE(failed && !failed->results);
     EXPECT_EQ(failed->results.error(), u"图片加载失败"_s);
+
+    // PDF pages: the file's number goes along, its bytes only when the helper lacks them.
+    const auto page = protocol::readRequest(protocol::decodePdfPage(7, "%PDF-1.7", 199, DecodeTarget::Barcode, 0));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->kind, protocol::Kind::DecodePdfPage);
+    EXPECT_EQ(page->document, 7u);
+    EXPECT_EQ(page->imageBytes, "%PDF-1.7");
+    EXPECT_EQ(page->page, 199);
+    EXPECT_EQ(page->target, DecodeTarget::Barcode);
+    const auto open = protocol::readRequest(protocol::openPdf(8, {}));
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->kind, protocol::Kind::OpenPdf);
+    EXPECT_EQ(open->document, 8u);
+    EXPECT_TRUE(open->imageBytes.isEmpty());
+    const auto opened = protocol::readAnswer(protocol::pdfOpened(200));
+    ASSERT_TRUE(opened && opened->pageCount);
+    EXPECT_EQ(*opened->pageCount, 200);
+    const auto locked = protocol::readAnswer(protocol::pdfOpened(mazhou::fail(u"PDF 文件已加密，需要密码才能打开"_s)));
+    ASSERT_TRUE(locked && !locked->pageCount);
+    EXPECT_EQ(locked->pageCount.error(), u"PDF 文件已加密，需要密码才能打开"_s);
 }
 
 TEST(WorkerProtocol, DamagedBodiesAreRefused)
@@ -50,6 +70,7 @@ TEST(WorkerProtocol, DamagedBodiesAreRefused)
     const QByteArray decode = protocol::decodeImage("img", DecodeTarget::All, 0);
     const QByteArray done = protocol::imageDone(kSymbols, false);
     const QByteArray failed = protocol::imageDone(mazhou::fail(u"x"_s), false);
+    const QByteArray page = protocol::decodePdfPage(1, "pdf", 2, DecodeTarget::All, 0);
     const auto withByte = [](QByteArray body, qsizetype at, char value) { body[at] = value; return body; };
     // Offsets: kind 0; DecodeImage: image 1..7, target 8, skipped 9; ImageDone: ok 1, detector 2.
     struct Case { const char* what; QByteArray body; bool request; };
@@ -72,6 +93,13 @@ TEST(WorkerProtocol, DamagedBodiesAreRefused)
         /*15*/ {"a failure with a byte left over", failed + '\0', false},
         /*16*/ {"a symbol without content", protocol::imageDone(QList<DecodeResult>{{QString(), u"qrcode"_s}}, false), false},
         /*17*/ {"a symbol without type", protocol::imageDone(QList<DecodeResult>{{u"1"_s, QString()}}, false), false},
+        // DecodePdfPage: number 1..8, file 9..15 ("pdf"), page 16..19, target 20, skipped 21.
+        /*18*/ {"a page past any PDF", withByte(page, 16, 0x7f), true},
+        /*19*/ {"a page with an unknown target", withByte(page, 20, 3), true},
+        /*20*/ {"a page with a byte missing", page.chopped(1), true},
+        /*21*/ {"no pages", protocol::pdfOpened(0), false},
+        /*22*/ {"a count with a byte left over", protocol::pdfOpened(3) + '\0', false},
+        /*23*/ {"a failure to open without its text", protocol::pdfOpened(mazhou::fail(QString())), false},
     };
     for (const Case& c : cases) {
         if (c.request)
