@@ -10,6 +10,9 @@
 #include "app/common/Icons.h"
 #include "app/common/ToastWidget.h"
 #include "app/tools/TextProcessor.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 #include "host/WholeFileCommands.h"
 
 #include <QButtonGroup>
@@ -31,7 +34,25 @@ namespace mazhou::app {
 namespace {
 
 constexpr tools::ExtractKind kKinds[] = {tools::ExtractKind::Phones, tools::ExtractKind::Emails,
-                                         tools::ExtractKind::Urls};
+                                         tools::ExtractKind::Urls, tools::ExtractKind::Custom};
+
+/// The most characters the result area shows: a larger result is shown in part (and
+/// copied or saved whole), so that a huge text is not held a second time, laid out.
+constexpr qsizetype kShownOutputChars = qsizetype(1) << 21;
+
+/// The part of `output` the result area shows: all of it, or its first lines up to the
+/// limit with a closing line saying how much there is.
+QString shownPart(const QString& output, qsizetype outputLines)
+{
+    if (output.size() <= kShownOutputChars)
+        return output;
+    qsizetype end = output.lastIndexOf(u'\n', kShownOutputChars);
+    if (end <= 0)
+        end = kShownOutputChars;
+    const qsizetype shownLines = QStringView(output).left(end).count(u'\n') + 1;
+    return output.left(end) + u"\n……（结果共 %1 行，这里显示前 %2 行；“复制”和“保存”得到全部结果）"_s
+                                  .arg(outputLines).arg(shownLines);
+}
 
 QPlainTextEdit* textArea(const QString& name, const QString& placeholder, QWidget* parent)
 {
@@ -61,7 +82,10 @@ TextToolsView::TextToolsView(ViewContext& context, QWidget* parent)
       m_sort(new QCheckBox(u"按文本排序"_s, this)),
       m_find(new QLineEdit(this)),
       m_replace(new QLineEdit(this)),
+      m_regex(new QCheckBox(u"正则"_s, this)),
+      m_patternError(new QLabel(this)),
       m_extractKind(new QComboBox(this)),
+      m_extractPattern(new QLineEdit(this)),
       m_input(textArea(u"textInput"_s, u"粘贴文本"_s, this)),
       m_output(textArea(u"textOutput"_s, u"处理结果"_s, this)),
       m_copy(new QPushButton(u"复制"_s, this)),
@@ -85,7 +109,15 @@ TextToolsView::TextToolsView(ViewContext& context, QWidget* parent)
     m_find->setObjectName(u"textFind"_s);
     m_replace->setObjectName(u"textReplace"_s);
     m_extractKind->setObjectName(u"textExtractKind"_s);
-    m_extractKind->addItems(extractKindLabels());
+    m_extractKind->addItems(extractKindLabels() << u"自定义"_s);
+    m_extractKind->setFocusPolicy(Qt::StrongFocus);
+    m_regex->setObjectName(u"textRegex"_s);
+    m_regex->setToolTip(u"按正则表达式查找，替换中可用 $1、$2 … 引用分组"_s);
+    m_extractPattern->setObjectName(u"textExtractPattern"_s);
+    m_extractPattern->setPlaceholderText(u"正则表达式，如 [A-Z]{2}\\d{6}"_s);
+    m_patternError->setObjectName(u"patternError"_s);
+    m_patternError->setWordWrap(true);
+    m_patternError->hide();
     m_output->setReadOnly(true);
     m_output->setUndoRedoEnabled(false);
     const QColor ink(0x34, 0x40, 0x54);
@@ -121,13 +153,18 @@ TextToolsView::TextToolsView(ViewContext& context, QWidget* parent)
     clean->addWidget(m_sort, 1, 1, Qt::AlignLeft);
     clean->addWidget(labelledField(u"查找"_s, m_find, m_cleanOptions), 2, 0);
     clean->addWidget(labelledField(u"替换为"_s, m_replace, m_cleanOptions), 2, 1);
+    clean->addWidget(m_regex, 3, 0, Qt::AlignLeft);
     auto* extract = new QGridLayout(m_extractOptions);
     extract->setContentsMargins(0, 4, 0, 0);
     extract->setColumnStretch(0, 1);
     extract->setColumnStretch(1, 1);
+    extract->setHorizontalSpacing(16);
     extract->addWidget(labelledField(u"提取类型"_s, m_extractKind, m_extractOptions), 0, 0);
+    m_patternField = labelledField(u"匹配规则"_s, m_extractPattern, m_extractOptions);
+    extract->addWidget(m_patternField, 0, 1);
     modeCard->body()->addWidget(m_cleanOptions);
     modeCard->body()->addWidget(m_extractOptions);
+    modeCard->body()->addWidget(m_patternError);
     body()->addWidget(modeCard);
 
     // 3. Input and output side by side. 4. The notice under them.
@@ -165,8 +202,12 @@ TextToolsView::TextToolsView(ViewContext& context, QWidget* parent)
     connect(m_replace, &QLineEdit::textEdited, this,
             [this](const QString& text) { editOptions([&](tools::TextToolOptions& o) { o.replace = text; }); });
     connect(m_extractKind, &QComboBox::activated, this, [this](int index) {
-        editOptions([index](tools::TextToolOptions& o) { o.extractKind = kKinds[std::clamp(index, 0, 2)]; });
+        editOptions([index](tools::TextToolOptions& o) { o.extractKind = kKinds[std::clamp(index, 0, 3)]; });
     });
+    connect(m_regex, &QCheckBox::clicked, this,
+            [this](bool on) { editOptions([on](tools::TextToolOptions& o) { o.useRegex = on; }); });
+    connect(m_extractPattern, &QLineEdit::textEdited, this,
+            [this](const QString& text) { editOptions([&](tools::TextToolOptions& o) { o.extractPattern = text; }); });
     connect(m_copy, &QPushButton::clicked, this, &TextToolsView::copyResult);
     connect(m_save, &QPushButton::clicked, this, &TextToolsView::saveResult);
     connect(m_processor, &TextProcessor::resultReady, this, [this](const tools::TextToolResult& result) {
@@ -179,13 +220,21 @@ TextToolsView::TextToolsView(ViewContext& context, QWidget* parent)
     refresh();
 }
 
+TextToolsView::~TextToolsView()
+{
+    // The texts go with the page ("刷新" rebuilds it): once they are freed, give their memory back.
+    QTimer::singleShot(0, qApp, [] { releaseFreedMemory(); });
+}
+
 void TextToolsView::refresh()
 {
     const TextToolsState& page = m_context.state.views().textTools;
     const tools::TextToolOptions& options = page.options;
-    // The clear button empties the input in the state: follow it.
-    if (page.input.isEmpty() && !m_input->document()->isEmpty())
+    // The clear button empties the input in the state: follow it, undo history included.
+    if (page.input.isEmpty() && !m_input->document()->isEmpty()) {
         m_input->clear();
+        m_input->document()->clearUndoRedoStacks();
+    }
 
     const TextToolsTiles tiles = textToolsTiles(options, page.result);
     m_tiles->setValue(0, tiles.inputLines);
@@ -208,9 +257,22 @@ void TextToolsView::refresh()
     if (m_replace->text() != options.replace)
         m_replace->setText(options.replace);
     m_extractKind->setCurrentIndex(int(std::ranges::find(kKinds, options.extractKind) - std::ranges::begin(kKinds)));
+    m_regex->setChecked(options.useRegex);
+    m_patternField->setVisible(options.extractKind == tools::ExtractKind::Custom);
+    if (m_extractPattern->text() != options.extractPattern)
+        m_extractPattern->setText(options.extractPattern);
+    // The pattern's error belongs to the options shown: only the result of those options says it.
+    const bool patternShown = (extracting && options.extractKind == tools::ExtractKind::Custom)
+                           || (!extracting && options.useRegex);
+    m_patternError->setVisible(patternShown && page.result.error.has_value());
+    m_patternError->setText(page.result.error.value_or(QString()));
 
-    if (!page.result.output.isSharedWith(m_shownOutput))
-        showOutput(page.result.output);
+    if (!page.result.output.isSharedWith(m_shownSource) || page.result.output.size() != m_shownSource.size()) {
+        m_shownSource = page.result.output;
+        showOutput(shownPart(page.result.output, page.result.outputLines));
+        if (page.result.output.isEmpty() && page.input.isEmpty())
+            releaseFreedMemory(); // cleared: give the memory of the last text back
+    }
     m_copy->setEnabled(!page.result.output.isEmpty());
     m_save->setEnabled(!page.result.output.isEmpty());
 }

@@ -119,3 +119,73 @@ Result<QImage> loadImage(const QByteArray& bytes)
 }
 
 } // namespace mazhou
+
+namespace mazhou {
+
+namespace {
+
+/// A reader of `bytes` (held by `buffer`) set up as loadImage sets its own.
+void prepareReader(QImageReader& reader)
+{
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(static_cast<int>(kMaxImagePixels * 4 / (1024 * 1024)) + 1);
+}
+
+bool turnsQuarter(const QImageReader& reader)
+{
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+} // namespace
+
+Result<QSize> peekImageSize(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    prepareReader(reader);
+    const QSize announced = reader.size();
+    if (!announced.isValid() || announced.isEmpty())
+        return fail(u"图片加载失败"_s);
+    return turnsQuarter(reader) ? announced.transposed() : announced;
+}
+
+Result<QImage> loadImageCovering(const QByteArray& bytes, QSize target)
+{
+    if (!bytes.startsWith("\xff\xd8\xff") || target.isEmpty())
+        return loadImage(bytes);
+
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QByteArrayLiteral("jpeg"));
+    prepareReader(reader);
+    const QSize announced = reader.size();
+    if (!announced.isValid() || announced.isEmpty())
+        return loadImage(bytes);
+    const qint64 pixels = qint64(announced.width()) * announced.height();
+    if (pixels > kMaxImagePixels
+        || (pixels > kPlainImagePixels && bytes.size() < leastBytesFor(bytes, reader.format(), announced)))
+        return fail(u"图片加载失败"_s);
+
+    // The reduction applies to the picture as stored, before its orientation turns it.
+    const QSize stored = turnsQuarter(reader) ? target.transposed() : target;
+    int factor = 1;
+    while (factor < 8 && announced.width() / (factor * 2) >= stored.width()
+           && announced.height() / (factor * 2) >= stored.height())
+        factor *= 2;
+    if (factor == 1)
+        return loadImage(bytes);
+
+    // A quality below the reader's threshold lets libjpeg scale while it decodes.
+    reader.setQuality(25);
+    reader.setScaledSize(QSize(announced.width() / factor, announced.height() / factor));
+    QImage image;
+    if (!reader.read(&image) || image.isNull() || image.width() < 1 || image.height() < 1)
+        return fail(u"图片加载失败"_s);
+    return image;
+}
+
+} // namespace mazhou

@@ -26,3 +26,18 @@ inline constexpr qint64 kPlainImagePixels = 4096 * 4096;
 Result<QImage> loadImage(const QByteArray& bytes);
 
 } // namespace mazhou
+
+namespace mazhou {
+
+/// The size loadImage would give the image in `bytes` (its EXIF orientation applied), read
+/// from its header alone. Fails with "图片加载失败" when the header announces no size.
+Result<QSize> peekImageSize(const QByteArray& bytes);
+
+/// loadImage for a picture that is to be shown or written no larger than `target`: a JPEG is
+/// decoded by its reader at 1/2, 1/4 or 1/8 of its size, the smallest that still covers
+/// `target` (a fraction of the memory and time of decoding it whole); any other picture, or
+/// one that needs its full size, loads as loadImage does. The image is at least `target`
+/// (in the orientation shown) and keeps the picture's aspect ratio; scale it down to size.
+Result<QImage> loadImageCovering(const QByteArray& bytes, QSize target);
+
+} // namespace mazhou
