@@ -56,14 +56,14 @@ int runText(const QStringList& arguments)
     }
 
     TextToolOptions options;
+    if ((parser.value(u"extract"_s) == u"custom"_s) != parser.isSet(u"pattern"_s)) {
+        printErr(u"参数错误: --pattern 与 --extract custom 一起使用\n"_s);
+        return 2;
+    }
     if (parser.isSet(u"extract"_s)) {
         const QString kind = parser.value(u"extract"_s);
         if (kind != u"phones"_s && kind != u"emails"_s && kind != u"urls"_s && kind != u"custom"_s) {
             printErr(u"参数错误: --extract 只能是 phones、emails、urls 或 custom\n"_s);
-            return 2;
-        }
-        if ((kind == u"custom"_s) != parser.isSet(u"pattern"_s)) {
-            printErr(u"参数错误: --pattern 与 --extract custom 一起使用\n"_s);
             return 2;
         }
         options.mode = TextMode::Extract;

@@ -9,9 +9,11 @@
 #include "app/common/FormParts.h"
 #include "app/common/Icons.h"
 #include "app/common/ToastWidget.h"
+#include "app/tools/TextInputArea.h"
 #include "app/tools/TextProcessor.h"
 
 #include <QCoreApplication>
+#include <QSignalBlocker>
 #include <QTimer>
 #include "host/WholeFileCommands.h"
 
@@ -40,23 +42,28 @@ constexpr tools::ExtractKind kKinds[] = {tools::ExtractKind::Phones, tools::Extr
 /// copied or saved whole), so that a huge text is not held a second time, laid out.
 constexpr qsizetype kShownOutputChars = qsizetype(1) << 21;
 
-/// The part of `output` the result area shows: all of it, or its first lines up to the
-/// limit with a closing line saying how much there is.
-QString shownPart(const QString& output, qsizetype outputLines)
+/// The part of `text` an area shows: all of it, or its first lines up to the limit with a
+/// closing line saying how much there is.
+QString shownPart(const QString& text, qsizetype lines, const QString& what = u"结果"_s,
+                  const QString& hint = u"“复制”和“保存”得到全部结果"_s)
 {
-    if (output.size() <= kShownOutputChars)
-        return output;
-    qsizetype end = output.lastIndexOf(u'\n', kShownOutputChars);
+    if (text.size() <= kShownOutputChars)
+        return text;
+    qsizetype end = text.lastIndexOf(u'\n', kShownOutputChars);
     if (end <= 0)
         end = kShownOutputChars;
-    const qsizetype shownLines = QStringView(output).left(end).count(u'\n') + 1;
-    return output.left(end) + u"\n……（结果共 %1 行，这里显示前 %2 行；“复制”和“保存”得到全部结果）"_s
-                                  .arg(outputLines).arg(shownLines);
+    const qsizetype shownLines = QStringView(text).left(end).count(u'\n') + 1;
+    return text.left(end) + u"\n……（%1共 %2 行，这里显示前 %3 行；%4）"_s.arg(what).arg(lines).arg(shownLines).arg(hint);
 }
 
-QPlainTextEdit* textArea(const QString& name, const QString& placeholder, QWidget* parent)
+/// The most characters the input area lays out. A larger paste is held once, as the page's
+/// input, and the area shows its beginning, read-only, until the page is cleared: a text
+/// area keeps about a hundred bytes for every line besides the text itself.
+constexpr qsizetype kEditableInputChars = qsizetype(1) << 23;
+
+template <typename Area = QPlainTextEdit>
+Area* textArea(Area* area, const QString& name, const QString& placeholder)
 {
-    auto* area = new QPlainTextEdit(parent);
     area->setObjectName(name);
     area->setPlaceholderText(placeholder);
     area->setMinimumHeight(420);
@@ -86,8 +93,10 @@ TextToolsView::TextToolsView(ViewContext& context, QWidget* parent)
       m_patternError(new QLabel(this)),
       m_extractKind(new QComboBox(this)),
       m_extractPattern(new QLineEdit(this)),
-      m_input(textArea(u"textInput"_s, u"粘贴文本"_s, this)),
-      m_output(textArea(u"textOutput"_s, u"处理结果"_s, this)),
+      m_input(textArea(new TextInputArea(kEditableInputChars, [this](QString text) { takeLargeInput(std::move(text)); },
+                                         this),
+                       u"textInput"_s, u"粘贴文本"_s)),
+      m_output(textArea(new QPlainTextEdit(this), u"textOutput"_s, u"处理结果"_s)),
       m_copy(new QPushButton(u"复制"_s, this)),
       m_save(new QPushButton(u"保存"_s, this))
 {
@@ -231,9 +240,13 @@ void TextToolsView::refresh()
     const TextToolsState& page = m_context.state.views().textTools;
     const tools::TextToolOptions& options = page.options;
     // The clear button empties the input in the state: follow it, undo history included.
-    if (page.input.isEmpty() && !m_input->document()->isEmpty()) {
+    if (page.input.isEmpty() && (!m_input->document()->isEmpty() || m_largeInput)) {
+        m_largeInput = false;
+        const QSignalBlocker quiet(m_input);
         m_input->clear();
         m_input->document()->clearUndoRedoStacks();
+        m_input->setReadOnly(false);
+        m_processor->request(QString(), options); // a result still under way is for the old text
     }
 
     const TextToolsTiles tiles = textToolsTiles(options, page.result);
@@ -305,8 +318,28 @@ void TextToolsView::showOutput(const QString& output)
     m_shownOutput = output;
 }
 
+void TextToolsView::takeLargeInput(QString text)
+{
+    // The area shows the beginning; the page holds the text once and works on it from there.
+    m_largeInput = true;
+    {
+        const QSignalBlocker quiet(m_input);
+        m_input->setReadOnly(true);
+        m_input->setPlainText(shownPart(text, text.count(u'\n') + 1, u"文本"_s, u"清空后可重新编辑"_s));
+        m_input->document()->clearUndoRedoStacks();
+    }
+    m_context.state.changeView(ViewId::TextTools, [&](ViewStates& views) {
+        views.textTools.input = std::move(text);
+        views.textTools.result = {}; // superseded: not kept beside the new one while it is made
+        views.textTools.notice.reset();
+    });
+    requestResult();
+}
+
 void TextToolsView::inputEdited()
 {
+    if (m_largeInput)
+        return;
     const QString input = m_input->toPlainText();
     m_context.state.changeView(ViewId::TextTools, [&](ViewStates& views) {
         views.textTools.input = input;

@@ -32,6 +32,7 @@ private:
     void refresh();
     void showOutput(const QString& output);
     void inputEdited();
+    void takeLargeInput(QString text);
     template <typename Change>
     void editOptions(Change&& change);
     void requestResult();
@@ -62,6 +63,7 @@ private:
     QPushButton* m_save;
     QString m_shownOutput;      // the text the result area holds
     QString m_shownSource;      // the result it was taken from
+    bool m_largeInput = false;  // the input is held by the page only; the area shows its beginning
 };
 
 } // namespace mazhou::app

@@ -7,7 +7,9 @@
 #include "tools/ImageEncoding.h"
 #include "tools/Watermark.h"
 
+#include <QBuffer>
 #include <QPainter>
+#include <functional>
 #include <algorithm>
 #include <cmath>
 
@@ -126,9 +128,12 @@ QSize outputSize(QSize source, const ImageToolSettings& settings)
     return source;
 }
 
-Result<ImagePlan> planImage(const QByteArray& bytes, const QString& path, const ImageToolSettings& settings)
+namespace {
+
+/// The plan of the picture `device` holds; `heldBytes` of its file sit in memory while it decodes.
+Result<ImagePlan> planFrom(QIODevice& device, qint64 heldBytes, const QString& path, const ImageToolSettings& settings)
 {
-    const Result<QSize> source = peekImageSize(bytes);
+    const Result<QSize> source = peekImageSize(device);
     if (!source)
         return fail(source.error());
     ImagePlan plan;
@@ -136,12 +141,13 @@ Result<ImagePlan> planImage(const QByteArray& bytes, const QString& path, const 
     plan.output = outputSize(plan.source, settings);
     plan.format = resolveOutputFormat(settings.format, path);
 
-    // Decoding holds the file and the pixels as decoded (a JPEG decodes at a fraction of its size
-    // when the output is much smaller); scaling, those pixels and the output's; encoding, the
-    // output's pixels, the encoder's own planes (WebP: up to 2.5 bytes a pixel) and the file made.
+    // Decoding holds the pixels as decoded (a JPEG decodes at a fraction of its size when the
+    // output is much smaller) and the file when it was read whole; scaling, those pixels and the
+    // output's; encoding, the output's pixels, the encoder's own planes (WebP: up to 2.5 bytes a
+    // pixel) and the file made.
     constexpr qint64 kPixelBytes = 4;
     qint64 decodedPixels = qint64(plan.source.width()) * plan.source.height();
-    if (isJpegFile(bytes)) {
+    if (isJpegFile(device.peek(3))) {
         int factor = 1;
         while (factor < 8 && plan.source.width() / (factor * 2) >= plan.output.width()
                && plan.source.height() / (factor * 2) >= plan.output.height())
@@ -149,7 +155,7 @@ Result<ImagePlan> planImage(const QByteArray& bytes, const QString& path, const 
         decodedPixels /= qint64(factor) * factor;
     }
     const qint64 outputPixels = qint64(plan.output.width()) * plan.output.height();
-    const qint64 decoding = bytes.size() + decodedPixels * kPixelBytes;
+    const qint64 decoding = heldBytes + decodedPixels * kPixelBytes;
     const qint64 scaling = outputPixels == decodedPixels ? 0 : (decodedPixels + outputPixels) * kPixelBytes;
     const qint64 encoderPlanes = plan.format == OutputFormat::Webp ? outputPixels * 5 / 2 : 0;
     const qint64 encoding = outputPixels * kPixelBytes + encoderPlanes + outputPixels / 2;
@@ -157,19 +163,36 @@ Result<ImagePlan> planImage(const QByteArray& bytes, const QString& path, const 
     return plan;
 }
 
+} // namespace
+
+Result<ImagePlan> planImage(const QByteArray& bytes, const QString& path, const ImageToolSettings& settings)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return planFrom(buffer, bytes.size(), path, settings);
+}
+
+Result<ImagePlan> planImageFile(QIODevice& file, const QString& path, const ImageToolSettings& settings)
+{
+    return planFrom(file, 0, path, settings);
+}
+
 namespace {
 
-Result<ConvertedImage> convertFile(QByteArray& bytes, const QString& stem, const QString& path,
-                                   const ImageToolSettings& settings)
+/// Converts the picture `device` holds; `letGo` frees whatever holds the file's bytes once
+/// the picture is decoded.
+Result<ConvertedImage> convertFrom(QIODevice& device, const std::function<void()>& letGo, qint64 heldBytes,
+                                   const QString& stem, const QString& path, const ImageToolSettings& settings)
 {
     // 1. The plan from the header, then the picture decoded no larger than the output needs
     // (with the pixel limit and the photo's orientation); the file is let go at once.
-    const Result<ImagePlan> plan = planImage(bytes, path, settings);
+    const Result<ImagePlan> plan = planFrom(device, heldBytes, path, settings);
     if (!plan)
         return fail(plan.error());
-    const bool jpeg = isJpegFile(bytes);
-    Result<QImage> decoded = loadImageCovering(bytes, plan->output);
-    bytes = QByteArray();
+    const bool jpeg = isJpegFile(device.peek(3));
+    Result<QImage> decoded = loadImageCovering(device, plan->output);
+    letGo();
     if (!decoded)
         return fail(decoded.error());
     QImage picture = std::move(*decoded);
@@ -221,14 +244,24 @@ Result<ConvertedImage> convertFile(QByteArray& bytes, const QString& stem, const
 
 Result<ConvertedImage> convertImage(host::ImageFileItem&& item, const ImageToolSettings& settings)
 {
-    QByteArray bytes = std::move(item.bytes);
-    return convertFile(bytes, item.filename, item.path, settings);
+    QBuffer buffer;
+    buffer.setData(std::move(item.bytes));
+    item.bytes = QByteArray();
+    buffer.open(QIODevice::ReadOnly);
+    const qint64 size = buffer.size();
+    return convertFrom(buffer, [&buffer] { buffer.close(); buffer.setData(QByteArray()); }, size, item.filename,
+                       item.path, settings);
 }
 
 Result<ConvertedImage> convertImage(const host::ImageFileItem& item, const ImageToolSettings& settings)
 {
-    QByteArray bytes = item.bytes;
-    return convertFile(bytes, item.filename, item.path, settings);
+    return convertImage(host::ImageFileItem(item), settings);
+}
+
+Result<ConvertedImage> convertImageFile(QIODevice& file, const QString& stem, const QString& path,
+                                        const ImageToolSettings& settings)
+{
+    return convertFrom(file, [&file] { file.close(); }, 0, stem, path, settings);
 }
 
 } // namespace mazhou::tools

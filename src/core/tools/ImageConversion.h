@@ -5,6 +5,7 @@
 #include "tools/ImageToolSettings.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -35,6 +36,10 @@ struct ImagePlan {
 /// header announces no size.
 Result<ImagePlan> planImage(const QByteArray& bytes, const QString& path, const ImageToolSettings& settings);
 
+/// The same for the picture in `file` (open, at its start, which it is left at), whose bytes
+/// are read as the codec asks for them and never held whole.
+Result<ImagePlan> planImageFile(QIODevice& file, const QString& path, const ImageToolSettings& settings);
+
 /// outputSize under the settings' resize mode: fit within the maximum width and height,
 /// a proportion of each side (1–100 %), or the longer side at most `longEdge` px
 /// (0 = no limit). Never larger than the source; each side at least 1 px.
@@ -59,6 +64,11 @@ Result<QImage> drawOutputCanvas(const QImage& source, QSize size, OutputFormat f
 
 /// As convertImage, letting go of `item.bytes` as soon as the picture is decoded.
 Result<ConvertedImage> convertImage(host::ImageFileItem&& item, const ImageToolSettings& settings);
+
+/// As convertImage for the picture in `file` (open, at its start; closed once decoded), read as
+/// the codec asks for it: a large file never sits in memory whole. `stem` names the output.
+Result<ConvertedImage> convertImageFile(QIODevice& file, const QString& stem, const QString& path,
+                                        const ImageToolSettings& settings);
 
 /// Decodes `item.bytes`, scales it down, puts white under JPEG (PNG and WebP keep
 /// transparency), stamps the watermark and encodes it at the quality (1–100, for

@@ -8,6 +8,7 @@
 #include "host/SaveCommands.h"
 #include "tools/ImageConversion.h"
 
+#include <QFile>
 #include <QFuture>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
@@ -123,38 +124,44 @@ public:
     ConversionRun(const ConversionRun&) = delete;
     ConversionRun& operator=(const ConversionRun&) = delete;
 
-    /// Reads `path` and starts its conversion once its memory fits. A file that cannot be
-    /// read becomes a failed result in its place.
+    /// Starts the conversion of `path` once its memory fits; the picture is read from its file
+    /// as it decodes, never held whole. A file that cannot be read becomes a failed result.
     void start(const QString& path)
     {
-        std::error_code error;
-        const auto fileSize = std::filesystem::file_size(host::toFsPath(path), error);
-        const qint64 forFile = error ? 0 : std::min<qint64>(qint64(fileSize), kImageRunMemoryBudget);
-        take(forFile);
-        Result<host::ImageFileItem> item = host::readImageFileItem(path);
-        if (!item) {
-            m_budget.give(forFile);
-            RunningConversion unread{host::fileStemOf(path), path, 0, 0, {}};
-            unread.future = QtConcurrent::run([message = item.error()]() -> Result<ConvertedImage> {
-                return fail(u"图片读取失败: "_s + message);
-            });
-            m_running.push_back(std::move(unread));
+        QFile file;
+        QString readError;
+        if (!host::openForReading(file, path, readError)) {
+            startFailed(path, readError);
             return;
         }
-        const Result<ImagePlan> plan = planImage(item->bytes, item->path, m_settings);
-        const qint64 needed = plan ? std::min(plan->memoryBytes, kImageRunMemoryBudget) : forFile;
-        if (needed > forFile)
-            take(needed - forFile);
-        const qint64 granted = std::max(needed, forFile);
+        const qint64 size = file.size();
+        const Result<ImagePlan> plan = planImageFile(file, path, m_settings);
+        file.close();
+        const qint64 granted = plan ? std::min(plan->memoryBytes, kImageRunMemoryBudget) : 0;
+        take(granted);
 
-        RunningConversion running{item->filename, item->path, item->bytes.size(), granted, {}};
+        RunningConversion running{host::fileStemOf(path), path, size, granted, {}};
         running.future = QtConcurrent::run(
-            [item = std::move(*item), &settings = m_settings, &budget = m_budget, granted]() mutable {
-                Result<ConvertedImage> converted = convertImage(std::move(item), settings);
+            [path, stem = running.filename, &settings = m_settings, &budget = m_budget, granted]() -> Result<ConvertedImage> {
+                QFile source;
+                QString error;
+                Result<ConvertedImage> converted = host::openForReading(source, path, error)
+                    ? convertImageFile(source, stem, path, settings)
+                    : Result<ConvertedImage>(fail(u"图片读取失败: "_s + error));
                 budget.give(granted - keptForOutput(converted, granted));
                 return converted;
             });
         m_running.push_back(std::move(running));
+    }
+
+    /// A file that cannot be opened: its failed result, in its place among the others.
+    void startFailed(const QString& path, const QString& error)
+    {
+        RunningConversion unread{host::fileStemOf(path), path, 0, 0, {}};
+        unread.future = QtConcurrent::run([message = u"图片读取失败: "_s + error]() -> Result<ConvertedImage> {
+            return fail(message);
+        });
+        m_running.push_back(std::move(unread));
     }
 
     /// Waits for every conversion still under way and saves their outputs.

@@ -163,7 +163,7 @@ TEST_F(ImageRunTest, HostFailures)
     const ImageRunOutcome unread = processImages({missing}, outputDir(), ImageToolSettings());
     ASSERT_EQ(unread.results.size(), 1);
     ASSERT_TRUE(unread.results[0].error.has_value());
-    EXPECT_TRUE(unread.results[0].error->startsWith(u"图片读取失败: Failed to read "_s + missing + u": "_s));
+    EXPECT_TRUE(unread.results[0].error->startsWith(u"图片读取失败: "_s)) << unread.results[0].error->toStdString();
     ASSERT_TRUE(unread.notice.has_value());
     EXPECT_EQ(unread.notice->tone, NoticeTone::Warn);
     EXPECT_EQ(unread.notice->text, u"失败 1 个文件"_s);
