@@ -38,6 +38,22 @@ QSize scaledBy(QSize source, double scale)
             std::max(1, int(roundHalfUp(source.height() * scale)))};
 }
 
+/// Whether the file's header allows transparency: PNG with an alpha channel or a palette (which
+/// may carry one), WebP with its alpha flag, GIF; JPEG and BMP never.
+bool mayBeTransparent(const QByteArray& head)
+{
+    if (head.startsWith("\x89PNG\r\n\x1a\n") && head.size() > 25) {
+        const int colourType = static_cast<quint8>(head[25]);
+        return colourType == 3 || colourType == 4 || colourType == 6;
+    }
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP") {
+        if (head.mid(12, 4) == "VP8X" && head.size() > 20)
+            return (static_cast<quint8>(head[20]) & 0x10) != 0;
+        return head.mid(12, 4) == "VP8L"; // lossless may hold alpha
+    }
+    return head.startsWith("GIF8");
+}
+
 /// Puts white under a picture with transparency, in place: JPEG has no transparency.
 void flattenOnWhite(QImage& picture)
 {
@@ -157,7 +173,11 @@ Result<ImagePlan> planFrom(QIODevice& device, qint64 heldBytes, const QString& p
     const qint64 outputPixels = qint64(plan.output.width()) * plan.output.height();
     const qint64 decoding = heldBytes + decodedPixels * kPixelBytes;
     const qint64 scaling = outputPixels == decodedPixels ? 0 : (decodedPixels + outputPixels) * kPixelBytes;
-    const qint64 encoderPlanes = plan.format == OutputFormat::Webp ? outputPixels * 5 / 2 : 0;
+    // WebP: Y, U and V planes (1.5 bytes a pixel); a picture that may be transparent adds its
+    // alpha plane, which libwebp compresses losslessly with about ten bytes a pixel of its own.
+    const qint64 encoderPlanes = plan.format != OutputFormat::Webp ? 0
+                                 : mayBeTransparent(device.peek(64)) ? outputPixels * 12
+                                                                     : outputPixels * 3 / 2;
     const qint64 encoding = outputPixels * kPixelBytes + encoderPlanes + outputPixels / 2;
     plan.memoryBytes = std::max({decoding, scaling, encoding});
     return plan;
