@@ -7,7 +7,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -164,4 +166,36 @@ TEST(TextToolsView, AHugeResultIsShownInPartAndCopiedWhole)
     QTest::mouseClick(named<QPushButton>(view, u"copyText"_s), Qt::LeftButton);
     EXPECT_EQ(f.clipboard.storedText, page(f).result.output);
     EXPECT_TRUE(page(f).result.output.endsWith(u"第 199999 行 some text"_s));
+}
+
+TEST(TextToolsView, AHugePasteIsHeldOnceAndShownInPartUntilCleared)
+{
+    WindowFixture f;
+    auto* view = showPage<TextToolsView>(f, ViewId::TextTools);
+    auto* input = view->findChild<QPlainTextEdit*>(u"textInput"_s);
+    QString text;
+    for (int i = 0; text.size() <= (qsizetype(1) << 23); ++i)
+        text += u"  第 %1 行 %2  \n"_s.arg(i).arg(i % 7);
+    const qsizetype lines = text.count(u'\n') + 1;
+    QGuiApplication::clipboard()->setText(text);
+    input->setFocus();
+    input->paste();
+    QGuiApplication::clipboard()->clear();
+
+    // The page holds the whole text; the area shows its beginning and takes no typing.
+    EXPECT_EQ(page(f).input.size(), text.size());
+    EXPECT_TRUE(input->isReadOnly());
+    EXPECT_LT(input->toPlainText().size(), text.size() / 2);
+    EXPECT_TRUE(input->toPlainText().startsWith(u"  第 0 行 0  \n"_s));
+    EXPECT_TRUE(input->toPlainText().contains(u"文本共 %1 行"_s.arg(lines)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->processor()->isSettled() && !page(f).result.output.isEmpty(); }, 30000));
+    EXPECT_EQ(page(f).result.inputLines, lines);
+    EXPECT_TRUE(page(f).result.output.startsWith(u"第 0 行 0\n第 1 行 1"_s)); // trimmed, from the whole text
+
+    // Clearing the page makes the area editable again.
+    f.window->state().clearCurrentView();
+    EXPECT_FALSE(input->isReadOnly());
+    EXPECT_TRUE(input->toPlainText().isEmpty());
+    QTest::keyClicks(input, u"ab"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->processor()->isSettled() && page(f).result.output == u"ab"_s; }, 5000));
 }
