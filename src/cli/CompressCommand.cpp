@@ -34,6 +34,10 @@ const QString kCompressUsage = uR"(用法: mazhou compress [选项] -o 目录 �
   --quality N                   质量 1–100（默认 80，JPG 与 WebP）
   --max-width N                 最大宽 0–10000 px（0 不限）
   --max-height N                最大高 0–10000 px（0 不限）
+  --scale P%                    按比例缩小到 P%（1–100，每边）；不与 --max-width、--max-height、--long-edge 同用
+  --long-edge N                 长边不超过 N px（1–10000）；不与其他尺寸选项同用
+  --target-size N               目标大小：不超过 N KB（JPG 与 WebP），在 --quality 以下找最高的合适质量；
+                                最低质量仍超出时照样输出并在状态中说明
   --suffix S                    文件后缀（默认 _compressed）
   --watermark TEXT              文字水印（最多 6 行）
   --position P                  水印位置: top-left、top、top-right、left、center、right、
@@ -106,9 +110,43 @@ std::optional<ImageToolSettings> readSettings(const QCommandLineParser& parser)
         || !readNumber(parser, u"max-height"_s, 0, 10000, settings.maxHeight)
         || !readNumber(parser, u"font-size"_s, 8, 240, watermark.fontSize)
         || !readNumber(parser, u"opacity"_s, 0, 100, watermark.opacity)
-        || !readNumber(parser, u"padding"_s, 0, 400, watermark.padding))
+        || !readNumber(parser, u"padding"_s, 0, 400, watermark.padding)
+        || !readNumber(parser, u"long-edge"_s, 1, 10000, settings.longEdge)
+        || !readNumber(parser, u"target-size"_s, 1, 1e9, settings.targetKilobytes))
         return std::nullopt;
+
+    // One way to size: a proportion, a long edge, or the maximum width and height.
+    const bool byScale = parser.isSet(u"scale"_s);
+    const bool byLongEdge = parser.isSet(u"long-edge"_s);
+    const bool byFit = parser.isSet(u"max-width"_s) || parser.isSet(u"max-height"_s);
+    if (int(byScale) + int(byLongEdge) + int(byFit) > 1) {
+        printErr(u"参数错误: --scale、--long-edge 与 --max-width/--max-height 只能选一种\n"_s);
+        return std::nullopt;
+    }
+    if (byScale) {
+        static const QRegularExpression percent(u"^\\s*(\\d+(?:\\.\\d+)?)\\s*%?\\s*$"_s);
+        const QRegularExpressionMatch match = percent.match(parser.value(u"scale"_s));
+        const double value = match.hasMatch() ? match.captured(1).toDouble() : 0;
+        if (!match.hasMatch() || value < 1 || value > 100) {
+            printErr(u"参数错误: --scale 需要 1%–100% 之间的比例，如 50%\n"_s);
+            return std::nullopt;
+        }
+        settings.resize = ResizeMode::Scale;
+        settings.scalePercent = value;
+    } else if (byLongEdge) {
+        settings.resize = ResizeMode::LongEdge;
+    }
     return settings;
+}
+
+/// What a size target did, after "完成": the quality chosen, or that even the lowest missed it.
+QString targetNote(const ImageToolResult& result)
+{
+    if (result.overTarget)
+        return u"（最低质量仍超过目标大小）"_s;
+    if (result.quality)
+        return u"（质量 %1）"_s.arg(*result.quality);
+    return {};
 }
 
 QString resultLine(const ImageToolResult& result)
@@ -121,7 +159,7 @@ QString resultLine(const ImageToolResult& result)
         result.outputBytes.value_or(0) > 0 ? formatBytes(double(*result.outputBytes)) : u"-"_s,
         result.width && result.height ? u"%1x%2"_s.arg(*result.width).arg(*result.height) : u"-"_s,
         savingText(result.originalBytes, result.outputBytes),
-        failed ? u"失败: "_s + *result.error : u"完成"_s,
+        failed ? u"失败: "_s + *result.error : u"完成"_s + targetNote(result),
     };
     return columns.join(u'\t') + u'\n';
 }
@@ -134,6 +172,9 @@ int runCompress(const QStringList& arguments)
         {u"quality"_s, u"quality"_s, u"n"_s},
         {u"max-width"_s, u"max width"_s, u"n"_s},
         {u"max-height"_s, u"max height"_s, u"n"_s},
+        {u"scale"_s, u"scale"_s, u"percent"_s},
+        {u"long-edge"_s, u"long edge"_s, u"n"_s},
+        {u"target-size"_s, u"target size"_s, u"kb"_s},
         {u"suffix"_s, u"suffix"_s, u"text"_s},
         {u"watermark"_s, u"watermark"_s, u"text"_s},
         {u"position"_s, u"position"_s, u"p"_s},

@@ -6,6 +6,7 @@
 #include "cli/CliParsing.h"
 
 #include "tools/TextCleaning.h"
+#include "tools/ToolPatterns.h"
 
 #include <QCommandLineParser>
 #include <QStringDecoder>
@@ -22,12 +23,14 @@ const QString kTextUsage = uR"(用法: mazhou text [选项] < 输入.txt
 从标准输入读取文本（UTF-8；不是 UTF-8 时按 GB18030/GBK 读取，两者都不是则拒绝），
 结果以 UTF-8 写到标准输出，计数写到标准错误。
   --extract phones|emails|urls  提取手机号、邮箱或网址（每项一次），不做清洗
+  --extract custom --pattern P  提取正则表达式 P 的每个匹配（每项一次）
   --no-trim                     不去除每行首尾空白
   --keep-empty                  保留空行
   --dedupe                      删除重复行（保留第一次出现）
   --sort                        按中文拼音顺序排序
   --find S                      在每行中查找 S ...
   --replace S                   ... 并替换为 S（默认替换为空）
+  --regex                       --find 是正则表达式，--replace 中 $1、$2 … 引用分组，$$ 表示 $
 )"_s;
 
 int runText(const QStringList& arguments)
@@ -41,6 +44,8 @@ int runText(const QStringList& arguments)
         {u"sort"_s, u"sort lines"_s},
         {u"find"_s, u"find"_s, u"text"_s},
         {u"replace"_s, u"replace"_s, u"text"_s},
+        {u"regex"_s, u"find is a regular expression"_s},
+        {u"pattern"_s, u"pattern of custom extraction"_s, u"regex"_s},
         {u"help"_s, u"help"_s},
     });
     if (const auto exitCode = parseOrExit(parser, u"text"_s, arguments, kTextUsage))
@@ -51,10 +56,14 @@ int runText(const QStringList& arguments)
     }
 
     TextToolOptions options;
+    if ((parser.value(u"extract"_s) == u"custom"_s) != parser.isSet(u"pattern"_s)) {
+        printErr(u"参数错误: --pattern 与 --extract custom 一起使用\n"_s);
+        return 2;
+    }
     if (parser.isSet(u"extract"_s)) {
         const QString kind = parser.value(u"extract"_s);
-        if (kind != u"phones"_s && kind != u"emails"_s && kind != u"urls"_s) {
-            printErr(u"参数错误: --extract 只能是 phones、emails 或 urls\n"_s);
+        if (kind != u"phones"_s && kind != u"emails"_s && kind != u"urls"_s && kind != u"custom"_s) {
+            printErr(u"参数错误: --extract 只能是 phones、emails、urls 或 custom\n"_s);
             return 2;
         }
         options.mode = TextMode::Extract;
@@ -66,6 +75,17 @@ int runText(const QStringList& arguments)
     options.sortLines = parser.isSet(u"sort"_s);
     options.find = parser.value(u"find"_s);
     options.replace = parser.value(u"replace"_s);
+    options.useRegex = parser.isSet(u"regex"_s);
+    options.extractPattern = parser.value(u"pattern"_s);
+    // A pattern is checked before the input is read.
+    for (const QString& pattern : {options.useRegex ? options.find : QString(), options.extractPattern}) {
+        if (pattern.isEmpty())
+            continue;
+        if (const Result<QRegularExpression> compiled = compileUserPattern(pattern); !compiled) {
+            printErr(u"参数错误: "_s + compiled.error() + u'\n');
+            return 2;
+        }
+    }
 
     // UTF-8, or GB18030 (GBK files from Windows) when the input is not UTF-8; never U+FFFD silently.
     const QByteArray input = readStandardInput();

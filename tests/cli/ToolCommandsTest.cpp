@@ -316,3 +316,106 @@ TEST(CompressCommand, TellsThePathsReallyWrittenTheRealOutcomeAndProgress)
         EXPECT_TRUE(line.section(u'\t', 6).startsWith(u"失败: "_s)) << line.toStdString();
     }
 }
+
+TEST(RenameCommand, RegularExpressionsAndUndoingTheLastRun)
+{
+    QTemporaryDir dir;
+    QTemporaryDir data; // the undo record lives in this store only
+    qputenv("MAZHOU_DATA_DIR", data.path().toLocal8Bit());
+    for (const char* name : {"IMG_2024.jpg", "IMG_7.jpg", "note.txt"})
+        writeFileBytes(dir.filePath(QString::fromUtf8(name)), name);
+
+    const CliRun invalid = runCli({u"rename"_s, u"--regex"_s, u"--find"_s, u"IMG_("_s, u"IMG_7.jpg"_s}, {}, dir.path());
+    EXPECT_EQ(invalid.exitCode, 2);
+    EXPECT_TRUE(invalid.errText().contains(u"正则表达式无效："_s)) << invalid.errText().toStdString();
+
+    const CliRun undoNothing = runCli({u"rename"_s, u"--undo"_s}, {}, dir.path());
+    EXPECT_EQ(undoNothing.exitCode, 1);
+    EXPECT_TRUE(undoNothing.outText().contains(u"没有可撤销的改名"_s));
+
+    const CliRun applied = runCli({u"rename"_s, u"--regex"_s, u"--find"_s, u"^IMG_(\\d+)$"_s, u"--replace"_s,
+                                   u"photo-$1"_s, u"--apply"_s, u"IMG_2024.jpg"_s, u"IMG_7.jpg"_s, u"note.txt"_s},
+                                  {}, dir.path());
+    EXPECT_EQ(applied.exitCode, 0) << applied.errText().toStdString();
+    EXPECT_EQ(applied.outText(), u"IMG_2024.jpg\tphoto-2024.jpg\t完成\t已完成\n"
+                                 u"IMG_7.jpg\tphoto-7.jpg\t完成\t已完成\n"
+                                 u"note.txt\tnote.txt\t无变化\t无变化\n"
+                                 u"改名完成: 成功 2 个，失败 0 个\n"_s);
+
+    // The old name of one file is taken again: the other comes back, this one is named.
+    writeFileBytes(dir.filePath(u"IMG_7.jpg"_s), "newer");
+    const CliRun undone = runCli({u"rename"_s, u"--undo"_s}, {}, dir.path());
+    EXPECT_EQ(undone.exitCode, 1);
+    EXPECT_EQ(undone.outText(), u"未恢复\tphoto-7.jpg：原文件名已被占用\n"
+                                u"撤销完成，存在未恢复项: 恢复 1 个，未恢复 1 个：photo-7.jpg：原文件名已被占用\n"_s);
+    EXPECT_EQ(readFileBytes(dir.filePath(u"IMG_2024.jpg"_s)), "IMG_2024.jpg");
+    EXPECT_EQ(readFileBytes(dir.filePath(u"IMG_7.jpg"_s)), "newer");
+    EXPECT_EQ(readFileBytes(dir.filePath(u"photo-7.jpg"_s)), "IMG_7.jpg");
+    EXPECT_EQ(runCli({u"rename"_s, u"--undo"_s, u"x"_s}, {}, dir.path()).exitCode, 2);
+    qunsetenv("MAZHOU_DATA_DIR");
+}
+
+TEST(TextCommand, RegularExpressions)
+{
+    struct Case { QStringList arguments; QByteArray input; QByteArray out; int exitCode; };
+    const Case cases[] = {
+        /* 0 */ {{u"--regex"_s, u"--find"_s, u"(\\d{3})(\\d{4})(\\d{4})"_s, u"--replace"_s, u"$1 $2 $3"_s},
+                 "13800138000\n", "138 0013 8000\n", 0},
+        /* 1 */ {{u"--find"_s, u"(\\d"_s}, "a(\\d", "a\n", 0},                 // plain text without --regex
+        /* 2 */ {{u"--extract"_s, u"custom"_s, u"--pattern"_s, u"#\\w+"_s}, "#a b #c #a", "#a\n#c\n", 0},
+        /* 3 */ {{u"--regex"_s, u"--find"_s, u"(\\d"_s}, "a1", "", 2},
+        /* 4 */ {{u"--extract"_s, u"custom"_s}, "x", "", 2},                    // no pattern
+        /* 5 */ {{u"--pattern"_s, u"x"_s}, "x", "", 2},                        // a pattern without custom
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const CliRun run = runCli(QStringList{u"text"_s} + cases[i].arguments, cases[i].input);
+        EXPECT_EQ(run.exitCode, cases[i].exitCode) << "row " << i << " " << run.errText().toStdString();
+        EXPECT_EQ(run.out, cases[i].out) << "row " << i;
+    }
+    EXPECT_TRUE(runCli({u"text"_s, u"--regex"_s, u"--find"_s, u"(\\d"_s}, "a1").errText().contains(u"正则表达式无效："_s));
+}
+
+TEST(CompressCommand, ProportionLongEdgeAndTargetSize)
+{
+    QTemporaryDir dir;
+    writeFileBytes(dir.filePath(u"p.png"_s), pngOf({400, 300}, Qt::red));
+    struct Case { QStringList arguments; QSize size; };
+    const Case cases[] = {
+        /* 0 */ {{u"--scale"_s, u"50%"_s}, {200, 150}},
+        /* 1 */ {{u"--scale"_s, u"25"_s}, {100, 75}},
+        /* 2 */ {{u"--long-edge"_s, u"160"_s}, {160, 120}},
+        /* 3 */ {{u"--long-edge"_s, u"1920"_s}, {400, 300}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const QString out = u"out%1"_s.arg(i);
+        const CliRun run = runCli(QStringList{u"compress"_s} + cases[i].arguments + QStringList{u"-o"_s, out, u"p.png"_s},
+                                  {}, dir.path());
+        EXPECT_EQ(run.exitCode, 0) << "row " << i << " " << run.errText().toStdString();
+        EXPECT_EQ(QImage(dir.filePath(out + u"/p_compressed.webp"_s)).size(), cases[i].size) << "row " << i;
+    }
+
+    // A size target: met (the quality chosen is told), or missed even at the lowest quality.
+    const CliRun met = runCli({u"compress"_s, u"--format"_s, u"jpeg"_s, u"--target-size"_s, u"100"_s, u"-o"_s,
+                               u"t1"_s, u"p.png"_s}, {}, dir.path());
+    EXPECT_EQ(met.exitCode, 0);
+    EXPECT_TRUE(outLines(met).value(0).endsWith(u"\t完成（质量 80）"_s)) << met.outText().toStdString();
+    QImage noise(600, 600, QImage::Format_RGB32);
+    quint32 state = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            noise.setPixel(x, y, state | 0xff000000u);
+        }
+    ASSERT_TRUE(noise.save(dir.filePath(u"noise.png"_s)));
+    const CliRun missed = runCli({u"compress"_s, u"--format"_s, u"webp"_s, u"--target-size"_s, u"1"_s, u"-o"_s,
+                                  u"t2"_s, u"noise.png"_s}, {}, dir.path());
+    EXPECT_EQ(missed.exitCode, 0);
+    EXPECT_TRUE(outLines(missed).value(0).endsWith(u"\t完成（最低质量仍超过目标大小）"_s)) << missed.outText().toStdString();
+
+    for (const QStringList& wrong : {QStringList{u"--scale"_s, u"0%"_s}, QStringList{u"--scale"_s, u"half"_s},
+                                     QStringList{u"--scale"_s, u"50%"_s, u"--long-edge"_s, u"100"_s},
+                                     QStringList{u"--long-edge"_s, u"100"_s, u"--max-width"_s, u"50"_s}}) {
+        const CliRun run = runCli(QStringList{u"compress"_s} + wrong + QStringList{u"-o"_s, u"w"_s, u"p.png"_s}, {}, dir.path());
+        EXPECT_EQ(run.exitCode, 2) << wrong.join(u' ').toStdString();
+    }
+}

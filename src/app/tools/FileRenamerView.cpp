@@ -13,7 +13,9 @@
 #include "app/tools/RenamePreviewModel.h"
 #include "app/tools/RenameRulesCard.h"
 #include "app/tools/ToolWidgets.h"
+#include "store/RenameUndoRecord.h"
 #include "tools/RenameRun.h"
+#include "tools/RenameUndo.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,6 +38,7 @@ FileRenamerView::FileRenamerView(ViewContext& context, QWidget* parent)
       m_files(new QLabel(this)),
       m_choose(new QPushButton(u"选择文件"_s, this)),
       m_rowStart(new QPushButton(u"开始改名"_s, this)),
+      m_undo(new QPushButton(u"撤销上次改名"_s, this)),
       m_rules(new RenameRulesCard(context.state, this)),
       m_lockBox(new QFrame(this)),
       m_previewBadge(new Pill(QString(), StatusBadge::Tone::Idle, this)),
@@ -51,6 +54,9 @@ FileRenamerView::FileRenamerView(ViewContext& context, QWidget* parent)
     m_choose->setAccessibleName(u"chooseRenameFiles"_s);
     m_rowStart->setObjectName(u"secondaryButton"_s);
     m_rowStart->setAccessibleName(u"rowStartRename"_s);
+    m_undo->setObjectName(u"outlineButton"_s);
+    m_undo->setAccessibleName(u"undoRename"_s);
+    m_undo->setToolTip(u"把上次改名的文件恢复为原来的名字"_s);
     // The start buttons read "改名中" while busy: room for the longer text, so they never jump.
     for (QPushButton* button : {m_start, m_rowStart}) {
         button->ensurePolished();
@@ -63,7 +69,7 @@ FileRenamerView::FileRenamerView(ViewContext& context, QWidget* parent)
     QHeaderView* header = m_table->horizontalHeader();
     header->setSectionResizeMode(RenamePreviewModel::OldName, QHeaderView::Stretch);
     header->setSectionResizeMode(RenamePreviewModel::NewName, QHeaderView::Stretch);
-    header->resizeSection(RenamePreviewModel::Status, 84);
+    fitPillColumn(m_table, RenamePreviewModel::Status, RenamePreviewModel::statusWords());
     header->resizeSection(RenamePreviewModel::Message, 150);
 
     // 1. Tiles. 2. The card with the file row.
@@ -78,6 +84,7 @@ FileRenamerView::FileRenamerView(ViewContext& context, QWidget* parent)
     fileRow->addWidget(m_files, 1);
     fileRow->addWidget(m_choose);
     fileRow->addWidget(m_rowStart);
+    fileRow->addWidget(m_undo);
     main->body()->addLayout(fileRow);
     body()->addWidget(main);
     // 3. Rules. 4. The lock box. 5. The notice. 6. The preview.
@@ -110,6 +117,7 @@ FileRenamerView::FileRenamerView(ViewContext& context, QWidget* parent)
     connect(m_choose, &QPushButton::clicked, this, &FileRenamerView::chooseFiles);
     connect(m_start, &QPushButton::clicked, this, &FileRenamerView::applyRename);
     connect(m_rowStart, &QPushButton::clicked, this, &FileRenamerView::applyRename);
+    connect(m_undo, &QPushButton::clicked, this, &FileRenamerView::undoLastRename);
     // Without rows the table shows one line across all columns.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_table->clearSpans();
@@ -121,6 +129,8 @@ FileRenamerView::FileRenamerView(ViewContext& context, QWidget* parent)
             refresh();
     });
     m_table->setSpan(0, 0, 1, RenamePreviewModel::ColumnCount);
+    const Result<QList<store::RenamePair>> recorded = store::loadRenameUndo(m_context.state.store());
+    m_undoAvailable = recorded && !recorded->isEmpty();
     refresh();
 }
 
@@ -139,6 +149,7 @@ void FileRenamerView::refresh()
     m_choose->setEnabled(controls.choose);
     m_rowStart->setEnabled(controls.start);
     m_rowStart->setText(controls.startText);
+    m_undo->setEnabled(m_undoAvailable && !page.renaming);
     m_rules->refresh(controls.rules, controls.numbers);
     m_lockBox->setVisible(controls.locked);
     m_previewBadge->setText(controls.previewBadge);
@@ -163,6 +174,15 @@ void FileRenamerView::applyRename()
         m_context.state.postNotice(ViewId::FileRenamer, toastFrom(*blocker));
         return;
     }
+    // The pairs go into the store before the first rename, so the run can be undone whatever
+    // happens to the program during it; no record, no run.
+    store::KeyValueStore& store = m_context.state.store();
+    if (const Status recorded = store::saveRenameUndo(store, tools::plannedRenamePairs(m_preview)); !recorded) {
+        m_context.state.postNotice(ViewId::FileRenamer,
+                                   Toast{Toast::Tone::Error, u"改名未执行"_s, u"无法记录撤销信息：%1"_s.arg(recorded.error())});
+        return;
+    }
+    m_undoAvailable = true;
     m_context.state.changeView(ViewId::FileRenamer, [](ViewStates& views) {
         views.fileRenamer.renaming = true;
         views.fileRenamer.notice.reset();
@@ -171,10 +191,50 @@ void FileRenamerView::applyRename()
     QThreadPool::globalInstance()->start([post = m_post, this, preview = m_preview, results = page.results] {
         tools::RenameRunOutcome outcome = tools::applyRename(preview, results);
         post([this, outcome = std::move(outcome)] {
+            // Only what was really renamed stays to be undone.
+            if (outcome.results) {
+                const QList<store::RenamePair> done = tools::completedRenamePairs(*outcome.results);
+                (void)store::saveRenameUndo(m_context.state.store(), done);
+                m_undoAvailable = !done.isEmpty();
+            }
             m_context.state.changeView(ViewId::FileRenamer, [&](ViewStates& views) {
                 views.fileRenamer.renaming = false;
                 if (outcome.results)
                     views.fileRenamer.results = *outcome.results;
+                views.fileRenamer.notice = toastFrom(outcome.notice);
+            });
+        });
+    });
+}
+
+} // namespace mazhou::app
+
+namespace mazhou::app {
+
+void FileRenamerView::undoLastRename()
+{
+    if (m_context.state.views().fileRenamer.renaming)
+        return;
+    const Result<QList<store::RenamePair>> pairs = store::loadRenameUndo(m_context.state.store());
+    if (!pairs) {
+        m_context.state.postNotice(ViewId::FileRenamer, actionFailedNotice(u"撤销失败"_s, pairs.error()));
+        return;
+    }
+    m_context.state.changeView(ViewId::FileRenamer, [](ViewStates& views) {
+        views.fileRenamer.renaming = true;
+        views.fileRenamer.notice.reset();
+    });
+    // Renamed back on a worker; the record goes only once every pair was tried, so an undo
+    // cut short is simply run again.
+    QThreadPool::globalInstance()->start([post = m_post, this, pairs = *pairs] {
+        tools::RenameUndoOutcome outcome = tools::undoRenamePairs(pairs);
+        post([this, outcome = std::move(outcome), hadPairs = !pairs.isEmpty()] {
+            if (hadPairs)
+                (void)store::saveRenameUndo(m_context.state.store(), {});
+            m_undoAvailable = false;
+            m_context.state.changeView(ViewId::FileRenamer, [&](ViewStates& views) {
+                views.fileRenamer.renaming = false;
+                views.fileRenamer.results.clear();
                 views.fileRenamer.notice = toastFrom(outcome.notice);
             });
         });

@@ -31,6 +31,7 @@ private:
     void refresh();
     void chooseFiles();
     void applyRename();
+    void undoLastRename();
 
     ViewContext& m_context;
     InterfacePost m_post;
@@ -40,11 +41,13 @@ private:
     QLabel* m_files;
     QPushButton* m_choose;
     QPushButton* m_rowStart;
+    QPushButton* m_undo;
     RenameRulesCard* m_rules;
     QFrame* m_lockBox;
     Pill* m_previewBadge;
     RenamePreviewModel* m_model;
     QTableView* m_table;
+    bool m_undoAvailable = false;   // the store holds a run to undo
 };
 
 } // namespace mazhou::app

@@ -6,6 +6,13 @@ using namespace Qt::StringLiterals;
 
 namespace mazhou::app {
 
+namespace {
+
+/// The status of an output that misses its size target even at the lowest quality.
+const QString kOverTarget = QStringLiteral("超出目标");
+
+} // namespace
+
 void ImageResultsModel::setResults(const QList<tools::ImageToolResult>& results)
 {
     // The state hands out the same shared list until a run publishes a new one.
@@ -15,9 +22,20 @@ void ImageResultsModel::setResults(const QList<tools::ImageToolResult>& results)
     m_results = results;
     m_rows.clear();
     m_rows.reserve(results.size());
-    for (const tools::ImageToolResult& result : results)
-        m_rows.append(imageResultRow(result));
+    for (const tools::ImageToolResult& result : results) {
+        ImageResultRow row = imageResultRow(result);
+        if (!result.error && result.overTarget)
+            row.status = StatusBadge{StatusBadge::Tone::Warn, kOverTarget};
+        m_rows.append(std::move(row));
+    }
     endResetModel();
+}
+
+QStringList ImageResultsModel::statusWords()
+{
+    tools::ImageToolResult failed;
+    failed.error = QString();
+    return {imageResultRow(tools::ImageToolResult{}).status.text, imageResultRow(failed).status.text, kOverTarget};
 }
 
 int ImageResultsModel::rowCount(const QModelIndex& parent) const
@@ -58,8 +76,13 @@ QVariant ImageResultsModel::data(const QModelIndex& index, int role) const
             return row.path;
         if (index.column() == OutputName)
             return row.outputTip.isEmpty() ? QVariant() : QVariant(row.outputTip);
-        if (index.column() == Status && m_results.at(index.row()).error)
-            return *m_results.at(index.row()).error;
+        const tools::ImageToolResult& result = m_results.at(index.row());
+        if (index.column() == Status && result.error)
+            return *result.error;
+        if (index.column() == Status && result.overTarget)
+            return u"最低质量的文件仍大于目标大小，已按最低质量输出"_s;
+        if (index.column() == Status && result.quality)
+            return u"为满足目标大小，质量取 %1"_s.arg(*result.quality);
     }
     if (role == kBadgeToneRole && index.column() == Status)
         return int(row.status.tone);

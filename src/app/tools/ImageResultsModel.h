@@ -19,6 +19,9 @@ public:
     void setResults(const QList<tools::ImageToolResult>& results);
     bool isEmpty() const { return m_rows.isEmpty(); }
 
+    /// Every word the status column can show.
+    static QStringList statusWords();
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -44,6 +44,10 @@ ImageSettingsCard::ImageSettingsCard(AppState& state, DialogService& dialogs, QW
       m_quality(new NumberField({1, 100, 1}, u"%"_s, this)),
       m_maxWidth(new NumberField({0, 10000, 10}, u"px"_s, this)),
       m_maxHeight(new NumberField({0, 10000, 10}, u"px"_s, this)),
+      m_resize(new QComboBox(this)),
+      m_scale(new NumberField({1, 100, 5}, u"%"_s, this)),
+      m_longEdge(new NumberField({0, 10000, 10}, u"px"_s, this)),
+      m_target(new NumberField({0, 1000000, 10}, u"KB"_s, this)),
       m_watermarkOn(new QCheckBox(u"启用水印"_s, this)),
       m_watermarkText(new QLineEdit(this)),
       m_position(new QComboBox(this)),
@@ -59,6 +63,13 @@ ImageSettingsCard::ImageSettingsCard(AppState& state, DialogService& dialogs, QW
     m_quality->setAccessibleName(u"imageQuality"_s);
     m_maxWidth->setAccessibleName(u"imageMaxWidth"_s);
     m_maxHeight->setAccessibleName(u"imageMaxHeight"_s);
+    m_resize->setObjectName(u"imageResize"_s);
+    m_resize->addItems({u"最大宽高"_s, u"按比例"_s, u"按长边"_s});
+    m_resize->setFocusPolicy(Qt::StrongFocus);
+    m_scale->setAccessibleName(u"imageScale"_s);
+    m_longEdge->setAccessibleName(u"imageLongEdge"_s);
+    m_target->setAccessibleName(u"imageTargetSize"_s);
+    m_target->setToolTip(u"JPG 与 WebP：在所设质量以下找文件不超过此大小的最高质量；0 为不限"_s);
     m_watermarkOn->setObjectName(u"watermarkEnabled"_s);
     m_watermarkText->setObjectName(u"watermarkText"_s);
     m_position->setObjectName(u"watermarkPosition"_s);
@@ -73,11 +84,19 @@ ImageSettingsCard::ImageSettingsCard(AppState& state, DialogService& dialogs, QW
     output->addWidget(labelledField(u"输出格式"_s, m_format, this), 0, 0);
     output->addWidget(labelledField(u"文件后缀"_s, m_suffix, this), 0, 1);
     output->addWidget(labelledField(u"质量"_s, m_quality, this), 1, 0);
-    output->addWidget(labelledField(u"最大宽"_s, m_maxWidth, this), 1, 1);
-    output->addWidget(labelledField(u"最大高"_s, m_maxHeight, this), 2, 0);
-    auto* note = new QLabel(u"宽高为 0 时保持原尺寸"_s, this);
-    note->setObjectName(u"fieldNote"_s);
-    output->addWidget(note, 2, 1, Qt::AlignLeft | Qt::AlignBottom);
+    output->addWidget(labelledField(u"目标大小（0 不限）"_s, m_target, this), 1, 1);
+    output->addWidget(labelledField(u"尺寸"_s, m_resize, this), 2, 0);
+    m_maxWidthField = labelledField(u"最大宽"_s, m_maxWidth, this);
+    m_scaleField = labelledField(u"比例"_s, m_scale, this);
+    m_longEdgeField = labelledField(u"长边"_s, m_longEdge, this);
+    output->addWidget(m_maxWidthField, 2, 1);
+    output->addWidget(m_scaleField, 2, 1);
+    output->addWidget(m_longEdgeField, 2, 1);
+    m_maxHeightField = labelledField(u"最大高"_s, m_maxHeight, this);
+    output->addWidget(m_maxHeightField, 3, 0);
+    m_sizeNote = new QLabel(u"宽高为 0 时保持原尺寸"_s, this);
+    m_sizeNote->setObjectName(u"fieldNote"_s);
+    output->addWidget(m_sizeNote, 3, 1, Qt::AlignLeft | Qt::AlignBottom);
     body()->addLayout(output);
     body()->addWidget(separatorLine(this));
 
@@ -116,6 +135,15 @@ ImageSettingsCard::ImageSettingsCard(AppState& state, DialogService& dialogs, QW
             [this](double v) { edit([v](tools::ImageToolSettings& s) { s.maxWidth = v; }); });
     connect(m_maxHeight, &NumberField::valueEdited, this,
             [this](double v) { edit([v](tools::ImageToolSettings& s) { s.maxHeight = v; }); });
+    connect(m_resize, &QComboBox::activated, this, [this](int index) {
+        edit([index](tools::ImageToolSettings& s) { s.resize = tools::ResizeMode(std::clamp(index, 0, 2)); });
+    });
+    connect(m_scale, &NumberField::valueEdited, this,
+            [this](double v) { edit([v](tools::ImageToolSettings& s) { s.scalePercent = v; }); });
+    connect(m_longEdge, &NumberField::valueEdited, this,
+            [this](double v) { edit([v](tools::ImageToolSettings& s) { s.longEdge = v; }); });
+    connect(m_target, &NumberField::valueEdited, this,
+            [this](double v) { edit([v](tools::ImageToolSettings& s) { s.targetKilobytes = v; }); });
     connect(m_watermarkOn, &QCheckBox::clicked, this,
             [this](bool on) { edit([on](tools::ImageToolSettings& s) { s.watermark.enabled = on; }); });
     connect(m_watermarkText, &QLineEdit::textEdited, this,
@@ -155,6 +183,17 @@ void ImageSettingsCard::refresh()
     m_quality->setValue(s.quality);
     m_maxWidth->setValue(s.maxWidth);
     m_maxHeight->setValue(s.maxHeight);
+    m_resize->setCurrentIndex(int(s.resize));
+    m_scale->setValue(s.scalePercent);
+    m_longEdge->setValue(s.longEdge);
+    m_target->setValue(s.targetKilobytes);
+    const bool fit = s.resize == tools::ResizeMode::Fit;
+    m_maxWidthField->setVisible(fit);
+    m_maxHeightField->setVisible(fit);
+    m_sizeNote->setVisible(fit);
+    m_scaleField->setVisible(s.resize == tools::ResizeMode::Scale);
+    m_longEdgeField->setVisible(s.resize == tools::ResizeMode::LongEdge);
+    m_resize->setEnabled(controls.choose);
     m_watermarkOn->setChecked(s.watermark.enabled);
     if (m_watermarkText->text() != s.watermark.text)
         m_watermarkText->setText(s.watermark.text);

@@ -5,7 +5,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QWidget;
 
 namespace mazhou::app {
 
@@ -38,6 +40,15 @@ private:
     NumberField* m_quality;
     NumberField* m_maxWidth;
     NumberField* m_maxHeight;
+    QComboBox* m_resize;
+    NumberField* m_scale;
+    NumberField* m_longEdge;
+    NumberField* m_target;
+    QWidget* m_maxWidthField = nullptr;
+    QWidget* m_maxHeightField = nullptr;
+    QWidget* m_scaleField = nullptr;
+    QWidget* m_longEdgeField = nullptr;
+    QLabel* m_sizeNote = nullptr;
     QCheckBox* m_watermarkOn;
     QLineEdit* m_watermarkText;
     QComboBox* m_position;

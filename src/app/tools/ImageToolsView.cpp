@@ -13,6 +13,7 @@
 #include "app/common/ProgressRow.h"
 #include "app/common/Theme.h"
 #include "app/common/ToastWidget.h"
+#include "app/tools/ImageCompareDialog.h"
 #include "app/tools/ImageResultsModel.h"
 #include "app/tools/ImageSettingsCard.h"
 #include "app/tools/ToolWidgets.h"
@@ -75,7 +76,7 @@ ImageToolsView::ImageToolsView(ViewContext& context, QWidget* parent)
                        int(ImageResultsModel::Saving), int(ImageResultsModel::Dimensions)})
         header->resizeSection(column, 88);
     header->setStretchLastSection(false);
-    header->resizeSection(ImageResultsModel::Status, 76);
+    fitPillColumn(m_table, ImageResultsModel::Status, ImageResultsModel::statusWords());
 
     // 1. Tiles. 2. The card with the drop zone and the output directory.
     body()->addWidget(m_tiles);
@@ -123,6 +124,13 @@ ImageToolsView::ImageToolsView(ViewContext& context, QWidget* parent)
             useImagePaths(paths, true);
     });
     m_table->setSpan(0, 0, 1, ImageResultsModel::ColumnCount);
+    // A result row opens the original and its output side by side.
+    m_table->setCursor(Qt::PointingHandCursor);
+    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        const QList<tools::ImageToolResult>& results = m_context.state.views().imageTools.results;
+        if (index.isValid() && index.row() < results.size())
+            ImageCompareDialog::open(window(), results.at(index.row()));
+    });
     refresh();
 }
 

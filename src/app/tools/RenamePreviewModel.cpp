@@ -19,6 +19,14 @@ void RenamePreviewModel::setItems(const QList<tools::RenamePreviewItem>& items)
     endResetModel();
 }
 
+QStringList RenamePreviewModel::statusWords()
+{
+    QStringList words;
+    for (const tools::RenameStatus status : tools::kRenameStatuses)
+        words << renameStatusBadge(status).text;
+    return words;
+}
+
 int RenamePreviewModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : std::max<int>(1, int(m_items.size()));

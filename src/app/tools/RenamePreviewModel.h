@@ -20,6 +20,9 @@ public:
     void setItems(const QList<tools::RenamePreviewItem>& items);
     bool isEmpty() const { return m_items.isEmpty(); }
 
+    /// Every word the status column can show.
+    static QStringList statusWords();
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

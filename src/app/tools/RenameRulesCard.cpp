@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +21,8 @@ RenameRulesCard::RenameRulesCard(AppState& state, QWidget* parent)
       m_suffix(new QLineEdit(this)),
       m_find(new QLineEdit(this)),
       m_replace(new QLineEdit(this)),
+      m_regex(new QCheckBox(u"正则"_s, this)),
+      m_patternError(new QLabel(this)),
       m_addNumber(new QCheckBox(u"自动编号"_s, this)),
       m_preserveExtension(new QCheckBox(u"保留扩展名"_s, this)),
       m_startNumber(new NumberField({0, 999999, 1}, QString(), this)),
@@ -29,6 +32,11 @@ RenameRulesCard::RenameRulesCard(AppState& state, QWidget* parent)
     m_suffix->setObjectName(u"renameSuffix"_s);
     m_find->setObjectName(u"renameFind"_s);
     m_replace->setObjectName(u"renameReplace"_s);
+    m_regex->setObjectName(u"renameRegex"_s);
+    m_regex->setToolTip(u"按正则表达式查找，替换中可用 $1、$2 … 引用分组"_s);
+    m_patternError->setObjectName(u"patternError"_s);
+    m_patternError->setWordWrap(true);
+    m_patternError->hide();
     m_addNumber->setObjectName(u"renameAddNumber"_s);
     m_preserveExtension->setObjectName(u"renamePreserveExtension"_s);
     m_startNumber->setAccessibleName(u"renameStartNumber"_s);
@@ -51,10 +59,12 @@ RenameRulesCard::RenameRulesCard(AppState& state, QWidget* parent)
     grid->addWidget(labelledField(u"后缀"_s, m_suffix, this), 0, 1);
     grid->addWidget(labelledField(u"查找"_s, m_find, this), 1, 0);
     grid->addWidget(labelledField(u"替换为"_s, m_replace, this), 1, 1);
-    grid->addWidget(m_addNumber, 2, 0, Qt::AlignLeft);
-    grid->addWidget(m_preserveExtension, 2, 1, Qt::AlignLeft);
-    grid->addWidget(labelledField(u"起始编号"_s, m_startNumber, this), 3, 0);
-    grid->addWidget(labelledField(u"编号位数"_s, m_numberDigits, this), 3, 1);
+    grid->addWidget(m_regex, 2, 0, Qt::AlignLeft);
+    grid->addWidget(m_patternError, 3, 0, 1, 2);
+    grid->addWidget(m_addNumber, 4, 0, Qt::AlignLeft);
+    grid->addWidget(m_preserveExtension, 4, 1, Qt::AlignLeft);
+    grid->addWidget(labelledField(u"起始编号"_s, m_startNumber, this), 5, 0);
+    grid->addWidget(labelledField(u"编号位数"_s, m_numberDigits, this), 5, 1);
     body()->addLayout(grid);
 
     const auto text = [this](QLineEdit* field, QString tools::RenameRules::*rule) {
@@ -65,6 +75,8 @@ RenameRulesCard::RenameRulesCard(AppState& state, QWidget* parent)
     text(m_suffix, &tools::RenameRules::suffix);
     text(m_find, &tools::RenameRules::find);
     text(m_replace, &tools::RenameRules::replace);
+    connect(m_regex, &QCheckBox::clicked, this,
+            [this](bool on) { edit([on](tools::RenameRules& r) { r.useRegex = on; }); });
     connect(m_addNumber, &QCheckBox::clicked, this,
             [this](bool on) { edit([on](tools::RenameRules& r) { r.addNumber = on; }); });
     connect(m_preserveExtension, &QCheckBox::clicked, this,
@@ -94,6 +106,11 @@ void RenameRulesCard::refresh(bool rulesEnabled, bool numbersEnabled)
             field->setText(*value);
         field->setEnabled(rulesEnabled);
     }
+    m_regex->setChecked(rules.useRegex);
+    m_regex->setEnabled(rulesEnabled);
+    const std::optional<QString> patternError = tools::renamePatternError(rules);
+    m_patternError->setText(patternError.value_or(QString()));
+    m_patternError->setVisible(patternError.has_value());
     m_addNumber->setChecked(rules.addNumber);
     m_preserveExtension->setChecked(rules.preserveExtension);
     m_addNumber->setEnabled(rulesEnabled);

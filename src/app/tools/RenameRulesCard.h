@@ -3,6 +3,7 @@
 #include "app/common/Card.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 namespace mazhou::app {
@@ -30,6 +31,8 @@ private:
     QLineEdit* m_suffix;
     QLineEdit* m_find;
     QLineEdit* m_replace;
+    QCheckBox* m_regex;
+    QLabel* m_patternError;
     QCheckBox* m_addNumber;
     QCheckBox* m_preserveExtension;
     NumberField* m_startNumber;

@@ -4,13 +4,16 @@
 #include "tools/TextCleaning.h"
 
 #include <QObject>
+#include <atomic>
+#include <memory>
 
 namespace mazhou::app {
 
 /// Processes the text tool's input on a worker thread, newest request first: at
 /// most one job runs; requests made meanwhile are merged into the newest, which
 /// runs next. A result whose request was superseded is dropped, so an older text
-/// never overwrites the result of a newer one.
+/// never overwrites the result of a newer one; the job under way is told to stop early
+/// (a slow pattern on a large text then gives way to the newest keystroke).
 class TextProcessor : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +45,10 @@ private:
     quint64 m_generation = 0;   // of the newest request
     quint64 m_delivered = 0;    // of the last result delivered
     bool m_running = false;
+    std::shared_ptr<std::atomic_bool> m_stop;   // of the job under way
 };
+
+/// Gives the memory the allocator holds but no longer uses back to the system.
+void releaseFreedMemory();
 
 } // namespace mazhou::app

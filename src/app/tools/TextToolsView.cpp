@@ -9,7 +9,12 @@
 #include "app/common/FormParts.h"
 #include "app/common/Icons.h"
 #include "app/common/ToastWidget.h"
+#include "app/tools/TextInputArea.h"
 #include "app/tools/TextProcessor.h"
+
+#include <QCoreApplication>
+#include <QSignalBlocker>
+#include <QTimer>
 #include "host/WholeFileCommands.h"
 
 #include <QButtonGroup>
@@ -31,11 +36,34 @@ namespace mazhou::app {
 namespace {
 
 constexpr tools::ExtractKind kKinds[] = {tools::ExtractKind::Phones, tools::ExtractKind::Emails,
-                                         tools::ExtractKind::Urls};
+                                         tools::ExtractKind::Urls, tools::ExtractKind::Custom};
 
-QPlainTextEdit* textArea(const QString& name, const QString& placeholder, QWidget* parent)
+/// The most characters the result area shows: a larger result is shown in part (and
+/// copied or saved whole), so that a huge text is not held a second time, laid out.
+constexpr qsizetype kShownOutputChars = qsizetype(1) << 21;
+
+/// The part of `text` an area shows: all of it, or its first lines up to the limit with a
+/// closing line saying how much there is.
+QString shownPart(const QString& text, qsizetype lines, const QString& what = u"结果"_s,
+                  const QString& hint = u"“复制”和“保存”得到全部结果"_s)
 {
-    auto* area = new QPlainTextEdit(parent);
+    if (text.size() <= kShownOutputChars)
+        return text;
+    qsizetype end = text.lastIndexOf(u'\n', kShownOutputChars);
+    if (end <= 0)
+        end = kShownOutputChars;
+    const qsizetype shownLines = QStringView(text).left(end).count(u'\n') + 1;
+    return text.left(end) + u"\n……（%1共 %2 行，这里显示前 %3 行；%4）"_s.arg(what).arg(lines).arg(shownLines).arg(hint);
+}
+
+/// The most characters the input area lays out. A larger paste is held once, as the page's
+/// input, and the area shows its beginning, read-only, until the page is cleared: a text
+/// area keeps about a hundred bytes for every line besides the text itself.
+constexpr qsizetype kEditableInputChars = qsizetype(1) << 23;
+
+template <typename Area = QPlainTextEdit>
+Area* textArea(Area* area, const QString& name, const QString& placeholder)
+{
     area->setObjectName(name);
     area->setPlaceholderText(placeholder);
     area->setMinimumHeight(420);
@@ -61,9 +89,14 @@ TextToolsView::TextToolsView(ViewContext& context, QWidget* parent)
       m_sort(new QCheckBox(u"按文本排序"_s, this)),
       m_find(new QLineEdit(this)),
       m_replace(new QLineEdit(this)),
+      m_regex(new QCheckBox(u"正则"_s, this)),
+      m_patternError(new QLabel(this)),
       m_extractKind(new QComboBox(this)),
-      m_input(textArea(u"textInput"_s, u"粘贴文本"_s, this)),
-      m_output(textArea(u"textOutput"_s, u"处理结果"_s, this)),
+      m_extractPattern(new QLineEdit(this)),
+      m_input(textArea(new TextInputArea(kEditableInputChars, [this](QString text) { takeLargeInput(std::move(text)); },
+                                         this),
+                       u"textInput"_s, u"粘贴文本"_s)),
+      m_output(textArea(new QPlainTextEdit(this), u"textOutput"_s, u"处理结果"_s)),
       m_copy(new QPushButton(u"复制"_s, this)),
       m_save(new QPushButton(u"保存"_s, this))
 {
@@ -85,7 +118,15 @@ TextToolsView::TextToolsView(ViewContext& context, QWidget* parent)
     m_find->setObjectName(u"textFind"_s);
     m_replace->setObjectName(u"textReplace"_s);
     m_extractKind->setObjectName(u"textExtractKind"_s);
-    m_extractKind->addItems(extractKindLabels());
+    m_extractKind->addItems(extractKindLabels() << u"自定义"_s);
+    m_extractKind->setFocusPolicy(Qt::StrongFocus);
+    m_regex->setObjectName(u"textRegex"_s);
+    m_regex->setToolTip(u"按正则表达式查找，替换中可用 $1、$2 … 引用分组"_s);
+    m_extractPattern->setObjectName(u"textExtractPattern"_s);
+    m_extractPattern->setPlaceholderText(u"正则表达式，如 [A-Z]{2}\\d{6}"_s);
+    m_patternError->setObjectName(u"patternError"_s);
+    m_patternError->setWordWrap(true);
+    m_patternError->hide();
     m_output->setReadOnly(true);
     m_output->setUndoRedoEnabled(false);
     const QColor ink(0x34, 0x40, 0x54);
@@ -121,13 +162,18 @@ TextToolsView::TextToolsView(ViewContext& context, QWidget* parent)
     clean->addWidget(m_sort, 1, 1, Qt::AlignLeft);
     clean->addWidget(labelledField(u"查找"_s, m_find, m_cleanOptions), 2, 0);
     clean->addWidget(labelledField(u"替换为"_s, m_replace, m_cleanOptions), 2, 1);
+    clean->addWidget(m_regex, 3, 0, Qt::AlignLeft);
     auto* extract = new QGridLayout(m_extractOptions);
     extract->setContentsMargins(0, 4, 0, 0);
     extract->setColumnStretch(0, 1);
     extract->setColumnStretch(1, 1);
+    extract->setHorizontalSpacing(16);
     extract->addWidget(labelledField(u"提取类型"_s, m_extractKind, m_extractOptions), 0, 0);
+    m_patternField = labelledField(u"匹配规则"_s, m_extractPattern, m_extractOptions);
+    extract->addWidget(m_patternField, 0, 1);
     modeCard->body()->addWidget(m_cleanOptions);
     modeCard->body()->addWidget(m_extractOptions);
+    modeCard->body()->addWidget(m_patternError);
     body()->addWidget(modeCard);
 
     // 3. Input and output side by side. 4. The notice under them.
@@ -164,8 +210,12 @@ TextToolsView::TextToolsView(ViewContext& context, QWidget* parent)
     connect(m_replace, &QLineEdit::textEdited, this,
             [this](const QString& text) { editOptions([&](tools::TextToolOptions& o) { o.replace = text; }); });
     connect(m_extractKind, &QComboBox::activated, this, [this](int index) {
-        editOptions([index](tools::TextToolOptions& o) { o.extractKind = kKinds[std::clamp(index, 0, 2)]; });
+        editOptions([index](tools::TextToolOptions& o) { o.extractKind = kKinds[std::clamp(index, 0, 3)]; });
     });
+    connect(m_regex, &QCheckBox::clicked, this,
+            [this](bool on) { editOptions([on](tools::TextToolOptions& o) { o.useRegex = on; }); });
+    connect(m_extractPattern, &QLineEdit::textEdited, this,
+            [this](const QString& text) { editOptions([&](tools::TextToolOptions& o) { o.extractPattern = text; }); });
     connect(m_copy, &QPushButton::clicked, this, &TextToolsView::copyResult);
     connect(m_save, &QPushButton::clicked, this, &TextToolsView::saveResult);
     connect(m_processor, &TextProcessor::resultReady, this, [this](const tools::TextToolResult& result) {
@@ -178,13 +228,25 @@ TextToolsView::TextToolsView(ViewContext& context, QWidget* parent)
     refresh();
 }
 
+TextToolsView::~TextToolsView()
+{
+    // The texts go with the page ("刷新" rebuilds it): once they are freed, give their memory back.
+    QTimer::singleShot(0, qApp, [] { releaseFreedMemory(); });
+}
+
 void TextToolsView::refresh()
 {
     const TextToolsState& page = m_context.state.views().textTools;
     const tools::TextToolOptions& options = page.options;
-    // The clear button empties the input in the state: follow it.
-    if (page.input.isEmpty() && !m_input->document()->isEmpty())
+    // The clear button empties the input in the state: follow it, undo history included.
+    if (page.input.isEmpty() && (!m_input->document()->isEmpty() || m_largeInput)) {
+        m_largeInput = false;
+        const QSignalBlocker quiet(m_input);
         m_input->clear();
+        m_input->document()->clearUndoRedoStacks();
+        m_input->setReadOnly(false);
+        m_processor->request(QString(), options); // a result still under way is for the old text
+    }
 
     const TextToolsTiles tiles = textToolsTiles(options, page.result);
     m_tiles->setValue(0, tiles.inputLines);
@@ -207,9 +269,22 @@ void TextToolsView::refresh()
     if (m_replace->text() != options.replace)
         m_replace->setText(options.replace);
     m_extractKind->setCurrentIndex(int(std::ranges::find(kKinds, options.extractKind) - std::ranges::begin(kKinds)));
+    m_regex->setChecked(options.useRegex);
+    m_patternField->setVisible(options.extractKind == tools::ExtractKind::Custom);
+    if (m_extractPattern->text() != options.extractPattern)
+        m_extractPattern->setText(options.extractPattern);
+    // The pattern's error belongs to the options shown: only the result of those options says it.
+    const bool patternShown = (extracting && options.extractKind == tools::ExtractKind::Custom)
+                           || (!extracting && options.useRegex);
+    m_patternError->setVisible(patternShown && page.result.error.has_value());
+    m_patternError->setText(page.result.error.value_or(QString()));
 
-    if (!page.result.output.isSharedWith(m_shownOutput))
-        showOutput(page.result.output);
+    if (!page.result.output.isSharedWith(m_shownSource) || page.result.output.size() != m_shownSource.size()) {
+        m_shownSource = page.result.output;
+        showOutput(shownPart(page.result.output, page.result.outputLines));
+        if (page.result.output.isEmpty() && page.input.isEmpty())
+            releaseFreedMemory(); // cleared: give the memory of the last text back
+    }
     m_copy->setEnabled(!page.result.output.isEmpty());
     m_save->setEnabled(!page.result.output.isEmpty());
 }
@@ -242,8 +317,28 @@ void TextToolsView::showOutput(const QString& output)
     m_shownOutput = output;
 }
 
+void TextToolsView::takeLargeInput(QString text)
+{
+    // The area shows the beginning; the page holds the text once and works on it from there.
+    m_largeInput = true;
+    {
+        const QSignalBlocker quiet(m_input);
+        m_input->setReadOnly(true);
+        m_input->setPlainText(shownPart(text, text.count(u'\n') + 1, u"文本"_s, u"清空后可重新编辑"_s));
+        m_input->document()->clearUndoRedoStacks();
+    }
+    m_context.state.changeView(ViewId::TextTools, [&](ViewStates& views) {
+        views.textTools.input = std::move(text);
+        views.textTools.result = {}; // superseded: not kept beside the new one while it is made
+        views.textTools.notice.reset();
+    });
+    requestResult();
+}
+
 void TextToolsView::inputEdited()
 {
+    if (m_largeInput)
+        return;
     const QString input = m_input->toPlainText();
     m_context.state.changeView(ViewId::TextTools, [&](ViewStates& views) {
         views.textTools.input = input;

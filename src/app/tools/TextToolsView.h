@@ -24,6 +24,7 @@ class TextToolsView : public ToolViewPage {
     Q_OBJECT
 public:
     explicit TextToolsView(ViewContext& context, QWidget* parent = nullptr);
+    ~TextToolsView() override;
 
     TextProcessor* processor() const { return m_processor; }
 
@@ -31,6 +32,7 @@ private:
     void refresh();
     void showOutput(const QString& output);
     void inputEdited();
+    void takeLargeInput(QString text);
     template <typename Change>
     void editOptions(Change&& change);
     void requestResult();
@@ -50,12 +52,18 @@ private:
     QCheckBox* m_sort;
     QLineEdit* m_find;
     QLineEdit* m_replace;
+    QCheckBox* m_regex;
+    QLabel* m_patternError;
     QComboBox* m_extractKind;
+    QLineEdit* m_extractPattern;
+    QWidget* m_patternField = nullptr;
     QPlainTextEdit* m_input;
     QPlainTextEdit* m_output;
     QPushButton* m_copy;
     QPushButton* m_save;
-    QString m_shownOutput;
+    QString m_shownOutput;      // the text the result area holds
+    QString m_shownSource;      // the result it was taken from
+    bool m_largeInput = false;  // the input is held by the page only; the area shows its beginning
 };
 
 } // namespace mazhou::app

@@ -1,5 +1,7 @@
 #include "app/tools/ToolWidgets.h"
 
+#include "app/common/PillPainter.h"
+
 #include <QHeaderView>
 #include <QTableView>
 
@@ -25,6 +27,19 @@ QTableView* toolTable(int height, QWidget* parent)
     table->horizontalHeader()->setHighlightSections(false);
     table->horizontalHeader()->setStretchLastSection(true);
     return table;
+}
+
+void fitPillColumn(QTableView* table, int column, const QStringList& words)
+{
+    // The delegate paints the pill 8 px inside each side of the cell.
+    constexpr int kCellMargins = 16;
+    const PillPainter pill;
+    int widest = 0;
+    for (const QString& word : words)
+        widest = std::max(widest, pill.size(word).width());
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(column, QHeaderView::Fixed);
+    header->resizeSection(column, std::max(widest + kCellMargins, header->sectionSizeHint(column)));
 }
 
 } // namespace mazhou::app

@@ -18,6 +18,9 @@ QPlainTextEdit#textInput, QPlainTextEdit#textOutput {
     padding: 8px 10px; }
 QPlainTextEdit#textOutput { background: #fafbfd; }
 
+/* A regular expression that does not compile, under its field */
+#patternError { font-size: 13px; color: #d92d20; background: transparent; }
+
 /* Image tools: the output directory and the watermark preview */
 #outputDirectory { font-size: 13px; color: #1b2333; background: transparent; }
 #watermarkPreview { background: #f0f2f6; border: 1px solid #e3e7ee; border-radius: 10px; color: #98a2b3;

@@ -62,6 +62,8 @@ public:
 
     // Working data of the views.
     const ViewStates& views() const { return m_views; }
+    /// The user's store the state reads and writes (on the interface thread only).
+    store::KeyValueStore& store() const { return m_store; }
     /// Changes the working data of `view` through `change(ViewStates&)` and tells the views.
     template <typename Change>
     void changeView(ViewId view, Change&& change)

@@ -161,7 +161,7 @@ QStringList renameTiles(const FileRenamerState& state, const QList<tools::Rename
     using tools::RenameStatus;
     return {QString::number(state.files.size()), QString::number(countStatus(preview, {RenameStatus::Ready})),
             QString::number(countStatus(preview, {RenameStatus::Success})),
-            QString::number(countStatus(preview, {RenameStatus::Duplicate, RenameStatus::Invalid, RenameStatus::Error}))};
+            QString::number(countStatus(preview, {RenameStatus::Duplicate, RenameStatus::TargetExists, RenameStatus::Invalid, RenameStatus::Error}))};
 }
 
 RenameControls renameControls(const FileRenamerState& state, const QList<tools::RenamePreviewItem>& preview)
@@ -189,6 +189,7 @@ StatusBadge renameStatusBadge(tools::RenameStatus status)
     case tools::RenameStatus::Same: tone = Tone::Idle; break;       // outlined
     case tools::RenameStatus::Success: tone = Tone::Success; break; // secondary
     case tools::RenameStatus::Duplicate:
+    case tools::RenameStatus::TargetExists:
     case tools::RenameStatus::Invalid:
     case tools::RenameStatus::Error: tone = Tone::Error; break;     // destructive
     }

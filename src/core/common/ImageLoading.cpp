@@ -257,3 +257,102 @@ Result<ImageHeader> readImageHeader(const QByteArray& bytes)
 }
 
 } // namespace mazhou
+
+namespace mazhou {
+
+namespace {
+
+/// A reader of `bytes` (held by `buffer`) set up as loadImage sets its own.
+void prepareReader(QImageReader& reader)
+{
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(static_cast<int>(kMaxImagePixels * 4 / (1024 * 1024)) + 1);
+}
+
+bool turnsQuarter(const QImageReader& reader)
+{
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+} // namespace
+
+Result<QSize> peekImageSize(QIODevice& device)
+{
+    const qint64 at = device.pos();
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    prepareReader(reader);
+    const QSize announced = reader.size();
+    const bool turned = turnsQuarter(reader);
+    device.seek(at);
+    if (!announced.isValid() || announced.isEmpty())
+        return fail(u"图片加载失败"_s);
+    return turned ? announced.transposed() : announced;
+}
+
+Result<QSize> peekImageSize(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return peekImageSize(buffer);
+}
+
+Result<QImage> loadImageCovering(QIODevice& device, QSize target)
+{
+    // loadImage's rules, with the file read as the codec asks for it rather than held whole.
+    const QString failed = u"图片加载失败"_s;
+    const qint64 start = device.pos();
+    const QByteArray head = device.peek(64);
+    const qint64 size = device.size() - start;
+    if (head.isEmpty() || size <= 0)
+        return fail(failed);
+    const bool png = head.startsWith("\x89PNG\r\n\x1a\n");
+    const bool jpeg = head.startsWith("\xff\xd8\xff");
+    QImageReader reader(&device, png ? QByteArrayLiteral("png") : jpeg ? QByteArrayLiteral("jpeg") : QByteArray());
+    reader.setDecideFormatFromContent(!png && !jpeg);
+    prepareReader(reader);
+
+    const QSize announced = reader.size();
+    if (announced.isValid()) {
+        const QSize declared = declaredSize(head, reader.format(), announced);
+        const qint64 pixels = qint64(declared.width()) * declared.height();
+        if (pixels > kMaxImagePixels)
+            return fail(failed);
+        if (pixels > kPlainImagePixels && size < leastBytesFor(head, reader.format(), declared))
+            return fail(failed);
+    }
+
+    // A JPEG much larger than needed is scaled by libjpeg while it decodes (1/2, 1/4, 1/8),
+    // which the reader does below its "high quality" threshold. The reduction applies to the
+    // picture as stored, before its orientation turns it.
+    if (jpeg && announced.isValid() && !target.isEmpty()) {
+        const QSize stored = turnsQuarter(reader) ? target.transposed() : target;
+        int factor = 1;
+        while (factor < 8 && announced.width() / (factor * 2) >= stored.width()
+               && announced.height() / (factor * 2) >= stored.height())
+            factor *= 2;
+        if (factor > 1) {
+            reader.setQuality(25);
+            reader.setScaledSize(QSize(announced.width() / factor, announced.height() / factor));
+        }
+    }
+
+    QImage image;
+    if (!reader.read(&image) || image.isNull() || image.width() < 1 || image.height() < 1
+        || qint64(image.width()) * image.height() > kMaxImagePixels)
+        return fail(failed);
+    return image;
+}
+
+Result<QImage> loadImageCovering(const QByteArray& bytes, QSize target)
+{
+    if (!bytes.startsWith("\xff\xd8\xff") || target.isEmpty())
+        return loadImage(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return loadImageCovering(buffer, target);
+}
+
+} // namespace mazhou

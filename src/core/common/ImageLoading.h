@@ -3,6 +3,7 @@
 #include "common/Result.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QImageIOHandler>
 #include <QStringView>
@@ -44,5 +45,28 @@ struct ImageHeader {
 /// The header of `bytes`, checked as loadImage checks it before taking pixel memory.
 /// Fails with "图片加载失败" for what loadImage refuses on its header alone.
 Result<ImageHeader> readImageHeader(const QByteArray& bytes);
+
+} // namespace mazhou
+
+namespace mazhou {
+
+/// The size loadImage would give the image in `bytes` (its EXIF orientation applied), read
+/// from its header alone. Fails with "图片加载失败" when the header announces no size.
+Result<QSize> peekImageSize(const QByteArray& bytes);
+/// The same from `device` (open, at the picture's first byte, which it is left at).
+Result<QSize> peekImageSize(QIODevice& device);
+
+/// loadImage for a picture that is to be shown or written no larger than `target`: a JPEG is
+/// decoded by its reader at 1/2, 1/4 or 1/8 of its size, the smallest that still covers
+/// `target` (a fraction of the memory and time of decoding it whole); any other picture, or
+/// one that needs its full size, loads as loadImage does. The image is at least `target`
+/// (in the orientation shown) and keeps the picture's aspect ratio; scale it down to size.
+Result<QImage> loadImageCovering(const QByteArray& bytes, QSize target);
+
+/// The same for a picture read from `device` (a file: its bytes never sit in memory whole,
+/// only as much as the codec asks for at a time), under loadImage's rules: the pixel limit,
+/// and a large picture only from a file that can hold it. `device` is open, random-access
+/// and at the picture's first byte. An empty `target` loads the picture at full size.
+Result<QImage> loadImageCovering(QIODevice& device, QSize target);
 
 } // namespace mazhou

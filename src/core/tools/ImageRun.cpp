@@ -2,27 +2,27 @@
 
 #include "common/Format.h"
 #include "common/Paths.h"
-#include "host/ImageFileCommands.h"
+#include "host/FileNames.h"
 #include "host/FsPath.h"
+#include "host/ImageFileCommands.h"
 #include "host/SameFile.h"
 #include "host/SaveCommands.h"
 #include "tools/ImageConversion.h"
 
+#include <QFile>
 #include <QFuture>
-#include <QHash>
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <optional>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace mazhou::tools {
 
 namespace {
-
-/// Sources read per host call: enough to keep the pool busy, few enough to bound memory.
-constexpr qsizetype kReadGroupSize = 24;
 
 ToolNotice runFailedNotice(const QString& message)
 {
@@ -39,87 +39,204 @@ ToolNotice finishedNotice(const ImageRunTotals& totals)
                 : u"失败 %1 个文件"_s.arg(totals.failed)};
 }
 
-/// Converts `items` on the pool and appends their results and outputs in input order,
-/// reporting progress out of `total` after each image.
-void convertGroup(const QList<host::ImageFileItem>& items, const ImageToolSettings& settings, qsizetype total,
-                  QList<ImageToolResult>& results, QList<host::ImagePayload>& outputs, const ImageRunProgress& onProgress)
+/// The first output that would be written over one of the sources (the same file by device
+/// and inode, so links and other spellings of a path count): its path. Outputs are named as
+/// they will be (source stem, suffix, format), numbered as saving numbers them.
+std::optional<QString> outputOverSource(const QStringList& paths, const QString& outputDir,
+                                        const ImageToolSettings& settings)
 {
-    std::vector<QFuture<Result<ConvertedImage>>> jobs;
-    jobs.reserve(size_t(items.size()));
-    for (const host::ImageFileItem& item : items)
-        jobs.push_back(QtConcurrent::run([&item, &settings] { return convertImage(item, settings); }));
-
-    for (qsizetype index = 0; index < items.size(); ++index) {
-        const host::ImageFileItem& item = items[index];
-        Result<ConvertedImage> converted = jobs[size_t(index)].result();
-        ImageToolResult result;
-        result.filename = item.filename;
-        result.path = item.path;
-        result.originalBytes = item.bytes.size();
-        if (converted) {
-            result.outputName = converted->outputName;
-            result.outputBytes = converted->bytes.size();
-            result.width = converted->width;
-            result.height = converted->height;
-            outputs.append({converted->outputName, std::move(converted->bytes)});
-        } else {
-            result.error = converted.error();
-        }
-        results.append(std::move(result));
-        if (onProgress)
-            onProgress(progressPercent(results.size(), total), results);
+    QSet<host::FileIdentity> sources;
+    for (const QString& path : paths) {
+        if (const std::optional<host::FileIdentity> source = host::fileIdentity(path))
+            sources.insert(*source);
     }
-}
-
-/// The first output that would be written over one of the sources (the same file, by
-/// host::fileIdentity): its source result and path.
-std::optional<std::pair<qsizetype, QString>> outputOverSource(const QList<ImageToolResult>& results,
-                                                              const QString& outputDir, host::SaveNameTable names)
-{
-    QHash<host::FileIdentity, qsizetype> sources;
-    for (qsizetype i = 0; i < results.size(); ++i) {
-        if (const std::optional<host::FileIdentity> source = host::fileIdentity(results[i].path))
-            sources.insert(*source, i);
-    }
-    for (const ImageToolResult& result : results) {
-        if (result.outputName.isEmpty())
-            continue;
+    host::SaveNameTable names;
+    for (const QString& path : paths) {
+        const QString name = outputFileName(host::fileStemOf(path), settings.suffix,
+                                            resolveOutputFormat(settings.format, path));
         const QString target = host::fromFsPath(host::toFsPath(outputDir)
-                                                / host::toFsPath(host::claimSaveFilesName(result.outputName, names)));
+                                                / host::toFsPath(host::claimSaveFilesName(name, names)));
         const std::optional<host::FileIdentity> existing = host::fileIdentity(target); // none: nothing is there yet
-        if (const auto found = existing ? sources.constFind(*existing) : sources.cend(); found != sources.cend())
-            return std::pair{*found, target};
+        if (existing && sources.contains(*existing))
+            return target;
     }
     return std::nullopt;
 }
 
-/// Saves the outputs one by one under one table of names (so repeats are numbered across the
-/// run) and records where each went: `savedPath` holds the path actually written. A save error
-/// stops the run: that image and every later one become failures with the host's message.
-std::optional<QString> saveOutputs(QList<ImageToolResult>& results, QList<host::ImagePayload>& outputs,
-                                   const QString& outputDir, host::SaveNameTable& names)
+/// The memory the running conversions hold, out of kImageRunMemoryBudget. A request larger
+/// than the whole budget is granted when nothing else is held.
+class MemoryBudget {
+public:
+    bool tryTake(qint64 bytes)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_held > 0 && m_held + bytes > kImageRunMemoryBudget)
+            return false;
+        m_held += bytes;
+        return true;
+    }
+    void give(qint64 bytes)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_held -= bytes;
+    }
+
+private:
+    std::mutex m_mutex;
+    qint64 m_held = 0;
+};
+
+/// What a finished conversion keeps of its grant: its output file, until it is saved.
+qint64 keptForOutput(const Result<ConvertedImage>& converted, qint64 granted)
 {
-    qsizetype next = 0;
-    std::optional<QString> failure;
-    for (ImageToolResult& result : results) {
-        if (result.outputName.isEmpty())
-            continue;
-        host::ImagePayload& output = outputs[next++];
-        if (failure) {
-            result.error = u"未保存: "_s + *failure;
-            continue;
+    return converted ? std::min(granted, qint64(converted->bytes.size())) : 0;
+}
+
+/// One conversion under way, and the memory it was granted.
+struct RunningConversion {
+    QString filename;
+    QString path;
+    qint64 originalBytes = 0;
+    qint64 granted = 0;
+    QFuture<Result<ConvertedImage>> future;
+};
+
+/// Runs the conversions in input order within the memory budget and saves each output as soon
+/// as every earlier one is saved, so that neither the sources nor the outputs of a large
+/// selection ever sit in memory whole.
+class ConversionRun {
+public:
+    ConversionRun(const QString& outputDir, const ImageToolSettings& settings, qsizetype total,
+                  ImageRunOutcome& outcome, const ImageRunProgress& onProgress)
+        : m_outputDir(outputDir), m_settings(settings), m_total(total), m_outcome(outcome), m_onProgress(onProgress)
+    {
+    }
+
+    ~ConversionRun()
+    {
+        for (RunningConversion& running : m_running)
+            running.future.waitForFinished();
+    }
+
+    ConversionRun(const ConversionRun&) = delete;
+    ConversionRun& operator=(const ConversionRun&) = delete;
+
+    /// Starts the conversion of `path` once its memory fits; the picture is read from its file
+    /// as it decodes, never held whole. A file that cannot be read becomes a failed result.
+    void start(const QString& path)
+    {
+        QFile file;
+        QString readError;
+        if (!host::openForReading(file, path, readError)) {
+            startFailed(path, readError);
+            return;
         }
-        const Result<host::SaveResult> saved = host::saveFiles(outputDir, {output}, names);
-        output.bytes.clear();
+        const qint64 size = file.size();
+        const Result<ImagePlan> plan = planImageFile(file, path, m_settings);
+        file.close();
+        const qint64 granted = plan ? std::min(plan->memoryBytes, kImageRunMemoryBudget) : 0;
+        take(granted);
+
+        RunningConversion running{host::fileStemOf(path), path, size, granted, {}};
+        running.future = QtConcurrent::run(
+            [path, stem = running.filename, &settings = m_settings, &budget = m_budget, granted]() -> Result<ConvertedImage> {
+                QFile source;
+                QString error;
+                Result<ConvertedImage> converted = host::openForReading(source, path, error)
+                    ? convertImageFile(source, stem, path, settings)
+                    : Result<ConvertedImage>(fail(u"图片读取失败: "_s + error));
+                budget.give(granted - keptForOutput(converted, granted));
+                return converted;
+            });
+        m_running.push_back(std::move(running));
+    }
+
+    /// A file that cannot be opened: its failed result, in its place among the others.
+    void startFailed(const QString& path, const QString& error)
+    {
+        RunningConversion unread{host::fileStemOf(path), path, 0, 0, {}};
+        unread.future = QtConcurrent::run([message = u"图片读取失败: "_s + error]() -> Result<ConvertedImage> {
+            return fail(message);
+        });
+        m_running.push_back(std::move(unread));
+    }
+
+    /// Waits for every conversion still under way and saves their outputs.
+    void finish()
+    {
+        while (!m_running.empty())
+            collectOldest();
+    }
+
+    /// The save error that stopped the saving, if one did.
+    const std::optional<QString>& saveFailure() const { return m_saveFailure; }
+
+private:
+    /// Takes `bytes` of the budget, finishing the oldest conversions until they fit.
+    void take(qint64 bytes)
+    {
+        while (!m_budget.tryTake(bytes) && !m_running.empty())
+            collectOldest();
+    }
+
+    /// Waits for the oldest conversion (running it here when no worker has taken it yet),
+    /// saves its output and reports it.
+    void collectOldest()
+    {
+        RunningConversion running = std::move(m_running.front());
+        m_running.pop_front();
+        Result<ConvertedImage> converted = running.future.result();
+        running.future = {};
+
+        ImageToolResult result;
+        result.filename = running.filename;
+        result.path = running.path;
+        result.originalBytes = running.originalBytes;
+        if (!converted) {
+            result.error = converted.error();
+        } else {
+            result.outputName = converted->outputName;
+            result.outputBytes = converted->bytes.size();
+            result.width = converted->width;
+            result.height = converted->height;
+            result.quality = converted->quality;
+            result.overTarget = converted->overTarget;
+            save(result, {converted->outputName, std::move(converted->bytes)});
+        }
+        m_budget.give(keptForOutput(converted, running.granted));
+        m_outcome.results.append(std::move(result));
+        if (m_onProgress)
+            m_onProgress(progressPercent(m_outcome.results.size(), m_total), m_outcome.results);
+    }
+
+    /// Saves one output under the run's table of names (repeated names numbered across the
+    /// run) and records where it went. After a save error nothing more is written: that image
+    /// and every later one fail with it.
+    void save(ImageToolResult& result, const host::ImagePayload& output)
+    {
+        if (m_saveFailure) {
+            result.error = u"未保存: "_s + *m_saveFailure;
+            return;
+        }
+        const Result<host::SaveResult> saved = host::saveFiles(m_outputDir, {output}, m_names);
         if (!saved || saved->files.isEmpty()) {
-            failure = saved ? u"未写入文件"_s : saved.error();
-            result.error = u"保存失败: "_s + *failure;
-            continue;
+            m_saveFailure = saved ? u"未写入文件"_s : saved.error();
+            result.error = u"保存失败: "_s + *m_saveFailure;
+            return;
         }
         result.savedPath = saved->files.first();
     }
-    return failure;
-}
+
+    const QString& m_outputDir;
+    const ImageToolSettings& m_settings;
+    qsizetype m_total;
+    ImageRunOutcome& m_outcome;
+    const ImageRunProgress& m_onProgress;
+    MemoryBudget m_budget;
+    host::SaveNameTable m_names;
+    std::deque<RunningConversion> m_running;
+    std::optional<QString> m_saveFailure;
+};
 
 } // namespace
 
@@ -140,40 +257,29 @@ ImageRunOutcome processImages(const QStringList& paths, const QString& outputDir
     if (paths.isEmpty() || outputDir.isEmpty())
         return outcome;
 
-    // 1. and 2. Read the sources a group at a time (so a large selection never sits
-    // in memory whole), convert each group on the pool, and collect in input order.
-    QList<host::ImagePayload> outputs;
-    for (qsizetype groupStart = 0; groupStart < paths.size(); groupStart += kReadGroupSize) {
-        const Result<QList<host::ImageFileItem>> items = host::readImageFiles(paths.mid(groupStart, kReadGroupSize));
-        if (!items) {
-            outcome.notice = runFailedNotice(items.error());
-            return outcome;
-        }
-        convertGroup(*items, settings, paths.size(), outcome.results, outputs, onProgress);
-    }
-    if (outcome.results.isEmpty()) {
-        outcome.notice = ToolNotice{NoticeTone::Warn, u"没有可处理的图片"_s, u"请选择 PNG、JPG、WebP 等图片文件"_s};
-        return outcome;
-    }
-
-    // 3. Never write over a source unless asked: refuse the whole run before writing anything.
-    host::SaveNameTable names;
+    // 1. Never write over a source unless asked: refuse the whole run before writing anything.
     if (!settings.overwriteSources) {
-        if (const auto clash = outputOverSource(outcome.results, outputDir, names)) {
+        if (const std::optional<QString> clash = outputOverSource(paths, outputDir, settings)) {
             outcome.notice = ToolNotice{NoticeTone::Error, u"图片处理失败"_s,
                                         u"输出文件 %1 会覆盖源文件，未写入任何文件。请换一个保存目录或文件后缀。"_s
-                                            .arg(host::displayPath(clash->second))};
+                                            .arg(host::displayPath(*clash))};
             outcome.wouldOverwriteSource = true;
             return outcome;
         }
     }
 
-    // 4. Save, then tell where each one really went.
-    if (!outputs.isEmpty()) {
-        if (const std::optional<QString> failure = saveOutputs(outcome.results, outputs, outputDir, names)) {
-            outcome.notice = runFailedNotice(*failure);
-            return outcome;
-        }
+    // 2. Read, convert and save in input order, as many at once as the memory budget holds.
+    ConversionRun run(outputDir, settings, paths.size(), outcome, onProgress);
+    for (const QString& path : paths)
+        run.start(path);
+    run.finish();
+    if (run.saveFailure()) {
+        outcome.notice = runFailedNotice(*run.saveFailure());
+        return outcome;
+    }
+    if (outcome.results.isEmpty()) {
+        outcome.notice = ToolNotice{NoticeTone::Warn, u"没有可处理的图片"_s, u"请选择 PNG、JPG、WebP 等图片文件"_s};
+        return outcome;
     }
     outcome.notice = finishedNotice(imageRunTotals(outcome.results));
     return outcome;

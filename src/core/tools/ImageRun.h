@@ -22,7 +22,13 @@ struct ImageToolResult {
     std::optional<int> height;
     std::optional<QString> error;       // absent on success
     std::optional<QString> savedPath;   // where the host wrote it; absent when unknown
+    std::optional<int> quality;         // the quality a size target chose
+    bool overTarget = false;            // even the lowest quality did not meet the size target
 };
+
+/// The memory the conversions of one run may hold at once. A picture that needs more
+/// than this is converted alone.
+inline constexpr qint64 kImageRunMemoryBudget = 448LL * 1024 * 1024;
 
 /// Called after every image, in input order: the percent done and the results so far.
 using ImageRunProgress = std::function<void(int percent, const QList<ImageToolResult>& results)>;
@@ -42,17 +48,19 @@ struct ImageSelection {
 };
 ImageSelection selectImages(const QStringList& paths, bool includeSubdirectories);
 
-/// Reads `paths` with read_image_files (a group of paths per call, so memory stays
-/// bounded), converts every image on the thread pool with the settings as given,
-/// and saves the outputs with save_files under one table of names (repeated names numbered
+/// Reads each of `paths` when its turn comes and converts the images on the thread pool
+/// with the settings as given, as many at once as their memory (ImagePlan::memoryBytes, file
+/// included) fits in kImageRunMemoryBudget; each output is saved as soon as the ones before
+ /// it are (so a large selection never sits in memory whole, as sources or as outputs).
+/// Outputs are saved with save_files under one table of names (repeated names numbered
 /// across the whole run); `savedPath` is the path each output was really written to. An image
-/// that fails becomes a failed result and the run goes on. Unless `overwriteSources`, a run
+/// that fails, or a file that cannot be read ("图片读取失败: …"), becomes a failed result and
+/// the run goes on. Unless `overwriteSources`, a run
 /// whose output would replace one of its sources fails before anything is written ("输出文件 …
 /// 会覆盖源文件，未写入任何文件。…", tone Error, title "图片处理失败"). A save error stops the saving: that image and the later ones fail with it.
 /// Does nothing (no notice) without paths or without an output directory.
 /// Notices: "图片处理完成" / "处理完成，存在失败项" with "<in> -> <out>" or
-/// "失败 n 个文件"; "没有可处理的图片" when nothing was read; "图片处理失败"
-/// with the host's message when reading or saving failed (results so far kept).
+/// "失败 n 个文件"; "图片处理失败" with the host's message when saving failed (results so far kept).
 ImageRunOutcome processImages(const QStringList& paths, const QString& outputDir,
                               const ImageToolSettings& settings, const ImageRunProgress& onProgress = {});
 

@@ -28,7 +28,31 @@ const std::array<std::pair<WatermarkPosition, QLatin1StringView>, 9> kPositionNa
     {WatermarkPosition::BottomRight, "bottom-right"_L1},
 }};
 
+const std::array<std::pair<ResizeMode, QLatin1StringView>, 3> kResizeNames {{
+    {ResizeMode::Fit, "fit"_L1},
+    {ResizeMode::Scale, "scale"_L1},
+    {ResizeMode::LongEdge, "long-edge"_L1},
+}};
+
 } // namespace
+
+ResizeMode resizeModeFromText(const QString& text)
+{
+    for (const auto& [mode, name] : kResizeNames) {
+        if (text == name)
+            return mode;
+    }
+    return ResizeMode::Fit;
+}
+
+QString resizeModeName(ResizeMode mode)
+{
+    for (const auto& [candidate, name] : kResizeNames) {
+        if (candidate == mode)
+            return name;
+    }
+    return u"fit"_s;
+}
 
 ImageFormatChoice imageFormatFromText(const QString& text)
 {

@@ -10,6 +10,10 @@ enum class ImageFormatChoice { Keep, Jpeg, Png, Webp };
 /// A concrete output format.
 enum class OutputFormat { Jpeg, Png, Webp };
 
+/// How the output size is found: fit within a maximum width and height, a proportion
+/// of the picture, or a length of its longer side. Pictures are never made larger.
+enum class ResizeMode { Fit, Scale, LongEdge };
+
 /// The nine watermark anchors, in the order the position list shows them.
 enum class WatermarkPosition { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
@@ -30,6 +34,11 @@ struct ImageToolSettings {
     double quality = 80;                                // percent, 1–100; JPEG and WebP only
     double maxWidth = 0;                                // px, 0–10000; 0 = no limit
     double maxHeight = 0;                               // px, 0–10000; 0 = no limit
+    ResizeMode resize = ResizeMode::Fit;                // which of the size settings applies
+    double scalePercent = 100;                          // percent of each side, 1–100 (Scale)
+    double longEdge = 0;                                // px of the longer side, 0–10000; 0 = no limit (LongEdge)
+    double targetKilobytes = 0;                         // JPEG and WebP: the highest quality up to `quality`
+                                                        // whose file is at most this many KB (1024 bytes); 0 = none
     QString suffix = QStringLiteral("_compressed");    // trimmed before use
     WatermarkSettings watermark;
     bool overwriteSources = false;                      // an output may replace its own source file
@@ -38,6 +47,10 @@ struct ImageToolSettings {
 /// `keep`, `jpeg`, `png` or `webp`; any other text reads as `webp`.
 ImageFormatChoice imageFormatFromText(const QString& text);
 QString imageFormatName(ImageFormatChoice format);
+
+/// `fit`, `scale` or `long-edge`; any other text reads as `fit`.
+ResizeMode resizeModeFromText(const QString& text);
+QString resizeModeName(ResizeMode mode);
 
 /// `top-left` … `bottom-right`; any other text reads as `bottom-right`.
 WatermarkPosition watermarkPositionFromText(const QString& text);

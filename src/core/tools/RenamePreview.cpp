@@ -1,9 +1,13 @@
 #include "tools/RenamePreview.h"
 
 #include "common/Paths.h"
+#include "host/FsPath.h"
+#include "tools/ToolPatterns.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
+#include <filesystem>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +25,17 @@ QString targetKey(const QString& path, const QString& newName)
     return pathKey(dirName(path)) + u'\\' + lowerCaseKeepingBytes(newName);
 }
 
+/// True when the file system holds something named `newName` beside `path` (links
+/// included, whether or not they lead anywhere).
+bool targetTaken(const QString& path, const QString& newName)
+{
+    const std::filesystem::path source = host::toFsPath(path);
+    if (!source.has_parent_path())
+        return false;
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(source.parent_path() / host::toFsPath(newName), error));
+}
+
 } // namespace
 
 QString renameStatusWord(RenameStatus status)
@@ -29,6 +44,7 @@ QString renameStatusWord(RenameStatus status)
     case RenameStatus::Ready: return u"待改名"_s;
     case RenameStatus::Same: return u"无变化"_s;
     case RenameStatus::Duplicate: return u"重复"_s;
+    case RenameStatus::TargetExists: return u"目标已存在"_s;
     case RenameStatus::Invalid: return u"无效"_s;
     case RenameStatus::Success: return u"完成"_s;
     case RenameStatus::Error: return u"失败"_s;
@@ -42,6 +58,7 @@ QString renameStatusName(RenameStatus status)
     case RenameStatus::Ready: return u"ready"_s;
     case RenameStatus::Same: return u"same"_s;
     case RenameStatus::Duplicate: return u"duplicate"_s;
+    case RenameStatus::TargetExists: return u"target-exists"_s;
     case RenameStatus::Invalid: return u"invalid"_s;
     case RenameStatus::Success: return u"success"_s;
     case RenameStatus::Error: return u"error"_s;
@@ -58,14 +75,23 @@ QList<RenamePreviewItem> buildRenamePreview(const QStringList& paths, const Rena
         outcomes.insert(resultKey(result.path, result.newName), &result);
 
     // 2. and 3. New names and how many items share each target.
+    // An invalid pattern names nothing: every item says so, and nothing is ready.
+    const std::optional<QString> patternError = renamePatternError(rules);
+    QRegularExpression pattern;
+    if (rules.useRegex && !rules.find.isEmpty() && !patternError)
+        pattern = *compileUserPattern(rules.find);
+
     QList<RenamePreviewItem> items;
     items.reserve(paths.size());
     QHash<QString, int> targetUses;
+    QSet<QString> selected;
+    for (const QString& path : paths)
+        selected.insert(targetKey(path, baseName(path)));
     for (qsizetype i = 0; i < paths.size(); ++i) {
         RenamePreviewItem item;
         item.path = paths[i];
         item.oldName = baseName(item.path);
-        item.newName = computeNewName(item.path, i, rules);
+        item.newName = patternError ? QString() : computeNewName(item.path, i, rules, pattern);
         if (!item.newName.isEmpty())
             ++targetUses[targetKey(item.path, item.newName)];
         items.append(std::move(item));
@@ -82,6 +108,9 @@ QList<RenamePreviewItem> buildRenamePreview(const QStringList& paths, const Rena
         } else if (item.oldName.isEmpty()) {
             item.status = RenameStatus::Invalid;
             item.message = u"文件名无效"_s;
+        } else if (patternError) {
+            item.status = RenameStatus::Invalid;
+            item.message = u"正则表达式无效"_s;
         } else if (item.newName.isEmpty()) {
             item.status = RenameStatus::Invalid;
             item.message = u"新文件名为空"_s;
@@ -91,6 +120,10 @@ QList<RenamePreviewItem> buildRenamePreview(const QStringList& paths, const Rena
         } else if (lowerCaseKeepingBytes(item.oldName) == lowerCaseKeepingBytes(item.newName)) {
             item.status = RenameStatus::Same;
             item.message = u"无变化"_s;
+        } else if (!selected.contains(targetKey(item.path, item.newName))
+                   && targetTaken(item.path, item.newName)) {
+            item.status = RenameStatus::TargetExists;
+            item.message = u"目标文件已存在"_s;
         } else {
             item.status = RenameStatus::Ready;
             item.message = u"等待改名"_s;

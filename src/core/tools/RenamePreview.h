@@ -15,15 +15,21 @@ enum class RenameStatus {
     Ready,      // "待改名": will be sent to the host
     Same,       // "无变化": the new name equals the old one, letter case aside
     Duplicate,  // "重复": another selected file gets the same target
+    TargetExists, // "目标已存在": a file outside the selection already has the new name
     Invalid,    // "无效": no old name, or an empty new name
     Success,    // "完成": the last run renamed it
     Error,      // "失败": the last run failed for it
 };
 
-/// The badge word of a status ("待改名", "无变化", "重复", "无效", "完成", "失败").
+/// Every status, in the order above.
+inline constexpr RenameStatus kRenameStatuses[] = {RenameStatus::Ready, RenameStatus::Same, RenameStatus::Duplicate,
+                                                   RenameStatus::TargetExists, RenameStatus::Invalid,
+                                                   RenameStatus::Success, RenameStatus::Error};
+
+/// The badge word of a status ("待改名", "无变化", "重复", "目标已存在", "无效", "完成", "失败").
 QString renameStatusWord(RenameStatus status);
 
-/// `ready`, `same`, `duplicate`, `invalid`, `success` or `error`.
+/// `ready`, `same`, `duplicate`, `target-exists`, `invalid`, `success` or `error`.
 QString renameStatusName(RenameStatus status);
 
 /// One row of the preview.
@@ -37,7 +43,9 @@ struct RenamePreviewItem {
 
 /// The preview of `paths` (in their order) under `rules`, with the outcomes of the
 /// last run (`runResults`, possibly empty) laid over the items they belong to.
-/// Targets are compared per directory without regard to letter case.
+/// Targets are compared per directory without regard to letter case. A target that is
+/// already taken on disk by a file that is not itself in the selection is "目标已存在"
+/// (the run would refuse it); one taken by a selected file is left to the run.
 QList<RenamePreviewItem> buildRenamePreview(const QStringList& paths, const RenameRules& rules,
                                             const QList<host::RenameResult>& runResults);
 

@@ -3,6 +3,7 @@
 #include "common/Format.h"
 #include "common/Paths.h"
 #include "common/WhiteSpace.h"
+#include "tools/ToolPatterns.h"
 
 #include <QStringList>
 #include <cmath>
@@ -90,13 +91,36 @@ QString cleanFileName(const QString& text)
     return leftCodePoints(name, kMaxNameCodePoints);
 }
 
+std::optional<QString> renamePatternError(const RenameRules& rules)
+{
+    if (!rules.useRegex || rules.find.isEmpty())
+        return std::nullopt;
+    const Result<QRegularExpression> compiled = compileUserPattern(rules.find);
+    return compiled ? std::nullopt : std::optional<QString>(compiled.error());
+}
+
 QString computeNewName(const QString& path, qsizetype index, const RenameRules& rules)
+{
+    if (!rules.useRegex || rules.find.isEmpty())
+        return computeNewName(path, index, rules, QRegularExpression());
+    const Result<QRegularExpression> compiled = compileUserPattern(rules.find);
+    return compiled ? computeNewName(path, index, rules, *compiled) : QString();
+}
+
+QString computeNewName(const QString& path, qsizetype index, const RenameRules& rules,
+                       const QRegularExpression& pattern)
 {
     const QString name = baseName(path);
     const SplitName split = splitExtension(name);
     QString base = rules.preserveExtension ? split.stem : name;
-    if (!rules.find.isEmpty())
-        base.replace(rules.find, rules.replace, Qt::CaseSensitive);
+    if (!rules.find.isEmpty()) {
+        if (!rules.useRegex)
+            base.replace(rules.find, rules.replace, Qt::CaseSensitive);
+        else if (pattern.isValid())
+            base = replaceMatches(base, pattern, rules.replace);
+        else
+            return {};
+    }
     if (rules.addNumber)
         base += u'_' + paddedNumber(rules.startNumber, index, rules.numberDigits);
     QString candidate = rules.prefix + base + rules.suffix;

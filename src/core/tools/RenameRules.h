@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <optional>
 
@@ -12,6 +13,7 @@ struct RenameRules {
     QString suffix;
     QString find;                 // plain text, letter case significant; empty = no replacing
     QString replace;
+    bool useRegex = false;        // `find` is a regular expression, `replace` may name its groups ($1 …)
     bool addNumber = false;
     double startNumber = 1;       // 0–999999; numbering starts at its whole part
     double numberDigits = 3;      // 1–8; zero padding width
@@ -34,10 +36,21 @@ SplitName splitExtension(const QString& name);
 /// most 120 code points are kept. An empty result stays empty.
 QString cleanFileName(const QString& text);
 
+/// Why the rules' regular expression cannot be used ("正则表达式无效：…"), or nothing
+/// when the rules take `find` as plain text, leave it empty, or hold a valid pattern.
+std::optional<QString> renamePatternError(const RenameRules& rules);
+
 /// The new name of the file at `path`, at 0-based `index` in the selection:
 /// prefix + (stem or whole name, with find → replace, with "_" + zero-padded
-/// number) + suffix (+ the old extension when kept), cleaned by cleanFileName.
+/// number) + suffix (+ the old extension when kept), cleaned by cleanFileName. With
+/// `useRegex`, every match of `find` is replaced (see replaceMatches); an invalid pattern
+/// gives an empty name.
 QString computeNewName(const QString& path, qsizetype index, const RenameRules& rules);
+
+/// The same with the rules' pattern compiled once for many names (`pattern` is used only
+/// with `useRegex`, and must then be valid).
+QString computeNewName(const QString& path, qsizetype index, const RenameRules& rules,
+                       const QRegularExpression& pattern);
 
 /// A rule number typed into a field: trimmed empty text reads as 0, text that is
 /// no number gives nothing (the rule keeps its value), any number is limited to

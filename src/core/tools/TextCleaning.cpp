@@ -1,6 +1,7 @@
 #include "tools/TextCleaning.h"
 
 #include "common/WhiteSpace.h"
+#include "tools/ToolPatterns.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -51,15 +52,31 @@ bool isBlankLine(QStringView line)
     return std::all_of(line.begin(), line.end(), [](QChar c) { return isWhiteSpace(c.unicode()); });
 }
 
-/// Replaces within every line; changed lines are kept in `storage` and viewed from there.
-void replaceInLines(std::vector<QStringView>& lines, const QString& find, const QString& replace,
-                    std::vector<QString>& storage)
+bool stopped(const std::atomic_bool* stop)
 {
-    for (QStringView& line : lines) {
-        if (!line.contains(find, Qt::CaseSensitive))
-            continue;
-        QString changed = line.toString();
-        changed.replace(find, replace, Qt::CaseSensitive);
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+/// Replaces within every line; changed lines are kept in `storage` and viewed from there.
+/// With a pattern, its matches are replaced; without, the plain text `find`.
+void replaceInLines(std::vector<QStringView>& lines, const QString& find, const QString& replace,
+                    const QRegularExpression* pattern, std::vector<QString>& storage, const std::atomic_bool* stop)
+{
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i % 256 == 0 && stopped(stop))
+            return;
+        QStringView& line = lines[i];
+        QString changed;
+        if (pattern) {
+            if (!pattern->match(line).hasMatch())
+                continue;
+            changed = replaceMatches(line, *pattern, replace);
+        } else {
+            if (!line.contains(find, Qt::CaseSensitive))
+                continue;
+            changed = line.toString();
+            changed.replace(find, replace, Qt::CaseSensitive);
+        }
         storage.push_back(std::move(changed));
         line = QStringView(storage.back()); // a QString's characters stay put when the vector grows
     }
@@ -124,15 +141,36 @@ qsizetype countOutputLines(const QString& output)
 
 } // namespace
 
-TextToolResult processText(const QString& input, const TextToolOptions& options)
+TextToolResult processText(const QString& input, const TextToolOptions& options, const std::atomic_bool* stop)
 {
     TextToolResult result;
     if (input.isEmpty())
         return result;
     result.inputLines = input.count(u'\n') + 1; // a CR LF holds one LF
 
+    // The user's pattern, compiled once; one that does not compile stops here.
+    const bool custom = options.mode == TextMode::Extract && options.extractKind == ExtractKind::Custom;
+    const bool replacing = options.mode == TextMode::Clean && options.useRegex && !options.find.isEmpty();
+    std::optional<QRegularExpression> pattern;
+    if (custom && !options.extractPattern.isEmpty()) {
+        Result<QRegularExpression> compiled = compileUserPattern(options.extractPattern);
+        if (!compiled) {
+            result.error = compiled.error();
+            return result;
+        }
+        pattern = std::move(*compiled);
+    } else if (replacing) {
+        Result<QRegularExpression> compiled = compileUserPattern(options.find);
+        if (!compiled) {
+            result.error = compiled.error();
+            return result;
+        }
+        pattern = std::move(*compiled);
+    }
+
     if (options.mode == TextMode::Extract) {
-        const QStringList items = extractItems(input, options.extractKind);
+        const QStringList items = custom ? (pattern ? extractMatches(input, *pattern, stop) : QStringList())
+                                         : extractItems(input, options.extractKind);
         result.output = items.join(u'\n');
         result.matches = items.size();
         result.outputLines = items.size();
@@ -147,7 +185,9 @@ TextToolResult processText(const QString& input, const TextToolOptions& options)
             line = trimmed(line);
     }
     if (!options.find.isEmpty())
-        replaceInLines(lines, options.find, options.replace, replacedLines);
+        replaceInLines(lines, options.find, options.replace, pattern ? &*pattern : nullptr, replacedLines, stop);
+    if (stopped(stop))
+        return result;
     if (options.removeEmptyLines)
         std::erase_if(lines, isBlankLine);
     if (options.deduplicateLines)

@@ -161,6 +161,8 @@ ExtractKind extractKindFromText(const QString& text)
         return ExtractKind::Emails;
     if (text == u"urls"_s)
         return ExtractKind::Urls;
+    if (text == u"custom"_s)
+        return ExtractKind::Custom;
     return ExtractKind::Phones;
 }
 
@@ -170,6 +172,7 @@ QString extractKindName(ExtractKind kind)
     case ExtractKind::Phones: return u"phones"_s;
     case ExtractKind::Emails: return u"emails"_s;
     case ExtractKind::Urls: return u"urls"_s;
+    case ExtractKind::Custom: return u"custom"_s;
     }
     return u"phones"_s;
 }
@@ -181,6 +184,21 @@ QStringList extractItems(const QString& text, ExtractKind kind)
     case ExtractKind::Phones: findPhones(text, items); break;
     case ExtractKind::Emails: findEmails(text, items); break;
     case ExtractKind::Urls: findUrls(text, items); break;
+    case ExtractKind::Custom: break;
+    }
+    return items.take();
+}
+
+QStringList extractMatches(QStringView text, const QRegularExpression& pattern, const std::atomic_bool* stop)
+{
+    UniqueItems items;
+    QRegularExpressionMatchIterator matches = pattern.globalMatch(text);
+    for (qsizetype count = 0; matches.hasNext(); ++count) {
+        if (stop && count % 1024 == 0 && stop->load(std::memory_order_relaxed))
+            break;
+        const QRegularExpressionMatch match = matches.next();
+        if (match.capturedLength() > 0)
+            items.add(match.capturedView());
     }
     return items.take();
 }

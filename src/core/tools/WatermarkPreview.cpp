@@ -22,7 +22,7 @@ Result<QImage> watermarkPreview(const QImage& picture, const QString& sourcePath
     if (picture.width() <= 0 || picture.height() <= 0)
         return fail(u"图片尺寸无效"_s);
     // The output exactly as the run draws it, so the watermark's size and place are true to it.
-    const QSize size = outputSize(picture.size(), settings.maxWidth, settings.maxHeight);
+    const QSize size = outputSize(picture.size(), settings);
     Result<QImage> canvas =
         drawOutputCanvas(picture, size, resolveOutputFormat(settings.format, sourcePath), settings.watermark);
     if (!canvas || box.isEmpty() || size == box)

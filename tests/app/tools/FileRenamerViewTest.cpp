@@ -89,20 +89,23 @@ TEST(FileRenamerView, PreviewMarksAClashBeforeRenamingAndShowsEachOutcomeAfter)
     auto* start = named<QPushButton>(r.view, u"startRename"_s);
     EXPECT_FALSE(start->isEnabled());
 
-    // Typed rules update the preview at once: a-1 and a_1 would both become new_a_1.txt.
+    // Typed rules update the preview at once: a-1 and a_1 would both become new_a_1.txt,
+    // and new_c.txt is taken by a file outside the selection.
     QTest::keyClicks(r.field(u"renamePrefix"_s), u"new_"_s);
     QTest::keyClicks(r.field(u"renameFind"_s), u"-"_s);
     QTest::keyClicks(r.field(u"renameReplace"_s), u"_"_s);
     EXPECT_EQ(column(r.table, C::NewName),
               (QStringList{u"new_a_1.txt"_s, u"new_a_1.txt"_s, u"new_b.txt"_s, u"new_c.txt"_s}));
-    EXPECT_EQ(column(r.table, C::Status), (QStringList{u"重复"_s, u"重复"_s, u"待改名"_s, u"待改名"_s}));
+    EXPECT_EQ(column(r.table, C::Status), (QStringList{u"重复"_s, u"重复"_s, u"待改名"_s, u"目标已存在"_s}));
     EXPECT_EQ(cell(r.table, 0, C::Message), u"新文件名重复"_s);
+    EXPECT_EQ(cell(r.table, 3, C::Message), u"目标文件已存在"_s);
     EXPECT_EQ(r.table->index(0, C::Status).data(kBadgeToneRole).toInt(), int(StatusBadge::Tone::Error));
     EXPECT_EQ(r.table->index(2, C::Status).data(kBadgeToneRole).toInt(), int(StatusBadge::Tone::Busy));
+    EXPECT_EQ(r.table->index(3, C::Status).data(kBadgeToneRole).toInt(), int(StatusBadge::Tone::Error));
     EXPECT_EQ((QStringList{r.tile(0), r.tile(1), r.tile(2), r.tile(3)}),
-              (QStringList{u"4"_s, u"2"_s, u"0"_s, u"2"_s}));
-    EXPECT_EQ(named<Pill>(r.view, u"renamePreviewBadge"_s)->text(), u"2 / 4"_s);
-    // The clash is shown before anything happens on disk.
+              (QStringList{u"4"_s, u"1"_s, u"0"_s, u"3"_s}));
+    EXPECT_EQ(named<Pill>(r.view, u"renamePreviewBadge"_s)->text(), u"1 / 4"_s);
+    // The clashes are shown before anything happens on disk.
     EXPECT_TRUE(r.exists(u"a-1.txt"_s) && r.exists(u"a_1.txt"_s) && r.exists(u"b.txt"_s));
     EXPECT_FALSE(r.exists(u"new_a_1.txt"_s));
 
@@ -110,16 +113,15 @@ TEST(FileRenamerView, PreviewMarksAClashBeforeRenamingAndShowsEachOutcomeAfter)
     QTest::mouseClick(start, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page(r.f).renaming && !page(r.f).results.isEmpty(); }, 5000));
 
-    // Only the ready items were sent: b renamed, c refused by the file already there.
-    EXPECT_EQ(column(r.table, C::Status), (QStringList{u"重复"_s, u"重复"_s, u"完成"_s, u"失败"_s}));
+    // Only the ready item was sent: b renamed; c and the file already named new_c.txt untouched.
+    EXPECT_EQ(column(r.table, C::Status), (QStringList{u"重复"_s, u"重复"_s, u"完成"_s, u"目标已存在"_s}));
     EXPECT_EQ(cell(r.table, 2, C::Message), u"已完成"_s);
-    EXPECT_EQ(cell(r.table, 3, C::Message), u"目标文件已存在"_s);
     EXPECT_TRUE(r.exists(u"new_b.txt"_s));
     EXPECT_FALSE(r.exists(u"b.txt"_s));
     EXPECT_TRUE(r.exists(u"c.txt"_s) && r.exists(u"a-1.txt"_s) && r.exists(u"a_1.txt"_s));
-    EXPECT_EQ(r.view->notice()->toast()->title, u"改名完成，存在失败项"_s);
-    EXPECT_EQ(r.view->notice()->toast()->text, u"成功 1 个，失败 1 个"_s);
-    EXPECT_EQ(r.f.window->state().currentBadge(), (StatusBadge{StatusBadge::Tone::Warn, u"1/2"_s}));
+    EXPECT_EQ(r.view->notice()->toast()->title, u"改名完成"_s);
+    EXPECT_EQ(r.view->notice()->toast()->text, u"成功 1 个，失败 0 个"_s);
+    EXPECT_EQ(r.f.window->state().currentBadge(), (StatusBadge{StatusBadge::Tone::Success, u"1/1"_s}));
     EXPECT_EQ((QStringList{r.tile(1), r.tile(2), r.tile(3)}), (QStringList{u"0"_s, u"1"_s, u"3"_s}));
 }
 
@@ -200,4 +202,65 @@ TEST(FileRenamerView, NumberFieldsFollowAutoNumberingAndSettleTypedEntries)
     QTest::mouseClick(r.view->findChild<QCheckBox*>(u"renameAddNumber"_s), Qt::LeftButton);
     EXPECT_FALSE(startNumber->isEnabled());
     EXPECT_EQ(column(r.table, C::Status), (QStringList{u"无变化"_s, u"无变化"_s}));
+}
+
+TEST(FileRenamerView, EveryStatusPillFitsItsColumnAtAnyWindowSize)
+{
+    RenameFixture r({u"a.txt"_s});
+    auto* table = r.view->findChild<QTableView*>(u"renamePreview"_s);
+    const PillPainter pill;
+    for (const QSize window : {QSize(1600, 1000), QSize(860, 620)}) {
+        r.f.window->resize(window);
+        QCoreApplication::processEvents();
+        // The delegate paints the pill 8 px inside each side of the cell and elides what does not fit.
+        const int room = table->columnWidth(RenamePreviewModel::Status) - 16;
+        for (const QString& word : RenamePreviewModel::statusWords())
+            EXPECT_GE(room, pill.size(word).width()) << word.toStdString() << " at " << window.width();
+    }
+    EXPECT_TRUE(RenamePreviewModel::statusWords().contains(u"目标已存在"_s));
+}
+
+TEST(FileRenamerView, RegularExpressionsFollowEveryKeystrokeAndAnInvalidOneBlocksTheRun)
+{
+    RenameFixture r({u"IMG_2024.jpg"_s, u"IMG_7.jpg"_s});
+    QTest::mouseClick(r.view->findChild<QCheckBox*>(u"renameRegex"_s), Qt::LeftButton);
+    auto* error = r.view->findChild<QLabel*>(u"patternError"_s);
+    QTest::keyClicks(r.field(u"renameFind"_s), u"IMG_("_s);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_TRUE(error->text().startsWith(u"正则表达式无效："_s)) << error->text().toStdString();
+    EXPECT_EQ(column(r.table, C::Status), (QStringList{u"无效"_s, u"无效"_s}));
+    EXPECT_FALSE(named<QPushButton>(r.view, u"startRename"_s)->isEnabled());
+
+    QTest::keyClicks(r.field(u"renameFind"_s), u"\\d+)"_s);
+    QTest::keyClicks(r.field(u"renameReplace"_s), u"photo-$1"_s);
+    EXPECT_FALSE(error->isVisible());
+    EXPECT_EQ(column(r.table, C::NewName), (QStringList{u"photo-2024.jpg"_s, u"photo-7.jpg"_s}));
+    QTest::mouseClick(named<QPushButton>(r.view, u"startRename"_s), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page(r.f).renaming && !page(r.f).results.isEmpty(); }, 5000));
+    EXPECT_TRUE(r.exists(u"photo-2024.jpg"_s) && r.exists(u"photo-7.jpg"_s));
+}
+
+TEST(FileRenamerView, TheLastRunIsUndoneEvenAfterTheProgramStartsAgain)
+{
+    auto r = std::make_unique<RenameFixture>(QStringList{u"a.txt"_s, u"b.txt"_s});
+    auto* undo = named<QPushButton>(r->view, u"undoRename"_s);
+    EXPECT_FALSE(undo->isEnabled()); // nothing recorded yet
+    QTest::keyClicks(r->field(u"renamePrefix"_s), u"x_"_s);
+    QTest::mouseClick(named<QPushButton>(r->view, u"startRename"_s), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page(r->f).renaming && !page(r->f).results.isEmpty(); }, 5000));
+    EXPECT_TRUE(r->exists(u"x_a.txt"_s) && r->exists(u"x_b.txt"_s));
+    EXPECT_TRUE(undo->isEnabled());
+
+    // A second window over the same store, as after a restart.
+    WindowFixture again(QString(), r->f.dir.path());
+    auto* view = showPage<FileRenamerView>(again, ViewId::FileRenamer);
+    auto* undoAgain = named<QPushButton>(view, u"undoRename"_s);
+    ASSERT_TRUE(undoAgain->isEnabled());
+    QTest::mouseClick(undoAgain, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !again.window->state().views().fileRenamer.renaming; }, 5000));
+    EXPECT_EQ(view->notice()->toast()->title, u"已撤销上次改名"_s);
+    EXPECT_EQ(view->notice()->toast()->text, u"恢复 2 个文件"_s);
+    EXPECT_TRUE(r->exists(u"a.txt"_s) && r->exists(u"b.txt"_s));
+    EXPECT_FALSE(r->exists(u"x_a.txt"_s) || r->exists(u"x_b.txt"_s));
+    EXPECT_FALSE(undoAgain->isEnabled());
 }

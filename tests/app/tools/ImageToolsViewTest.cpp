@@ -11,6 +11,8 @@
 #include "app/tools/WatermarkPreviewPanel.h"
 
 #include "app/common/Pill.h"
+#include "app/common/PillPainter.h"
+#include "app/tools/ImageCompareDialog.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -210,4 +212,68 @@ TEST(ImageToolsView, DropsOnTheWindowSelectFoldersWithTheirSubfoldersAndHighligh
     ASSERT_TRUE(QTest::qWaitFor([&] { return page(f).files.isEmpty(); }, 5000));
     EXPECT_EQ(view->notice()->toast()->title, u"没有可处理的图片"_s);
     EXPECT_EQ(view->findChild<DropZone*>()->summary()->text(), u"未选择图片"_s);
+}
+
+TEST(ImageToolsView, HalfSizeRunFitsItsPillsAndOpensBeforeAndAfterSideBySide)
+{
+    WindowFixture f;
+    auto* view = showPage<ImageToolsView>(f, ViewId::ImageTools);
+    QTemporaryDir sources;
+    QTemporaryDir out;
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 30));
+    ASSERT_TRUE(picture.save(sources.filePath(u"red.png"_s)));
+    ASSERT_TRUE(writeFile(sources.filePath(u"broken.png"_s), "not a picture"));
+    f.dialogs.fileAnswers.enqueue({sources.filePath(u"red.png"_s), sources.filePath(u"broken.png"_s)});
+    QTest::mouseClick(view->findChild<DropZone*>()->button(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page(f).files.size() == 2; }, 5000));
+    f.dialogs.directoryAnswers.enqueue(out.path());
+    QTest::mouseClick(named<QPushButton>(view, u"chooseOutputDirectory"_s), Qt::LeftButton);
+
+    // By proportion: the proportion field replaces the width and height fields.
+    ImageSettingsCard* settings = view->settingsCard();
+    auto* maxWidth = named<NumberField>(settings, u"imageMaxWidth"_s);
+    auto* scale = named<NumberField>(settings, u"imageScale"_s);
+    EXPECT_TRUE(maxWidth->isVisible());
+    EXPECT_FALSE(scale->isVisible());
+    Q_EMIT settings->findChild<QComboBox*>(u"imageResize"_s)->activated(1);
+    EXPECT_FALSE(maxWidth->isVisible());
+    EXPECT_TRUE(scale->isVisible());
+    typeInto(scale->editor(), u"50"_s);
+    EXPECT_EQ(page(f).settings.resize, tools::ResizeMode::Scale);
+    EXPECT_EQ(page(f).settings.scalePercent, 50);
+
+    QTest::mouseClick(named<QPushButton>(view, u"startImages"_s), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page(f).processing; }, 20000));
+    auto* table = view->findChild<QTableView*>(u"imageResults"_s);
+    using C = ImageResultsModel::Column;
+    EXPECT_EQ(cell(table->model(), 1, C::Dimensions), u"200x150"_s);
+    EXPECT_EQ(QImage(QDir(out.path()).filePath(u"red_compressed.webp"_s)).size(), QSize(200, 150));
+
+    // Every status the column can show fits its pill, at both window sizes.
+    const PillPainter pill;
+    for (const QSize window : {QSize(1600, 1000), QSize(860, 620)}) {
+        f.window->resize(window);
+        QCoreApplication::processEvents();
+        const int room = table->columnWidth(C::Status) - 16;
+        for (const QString& word : ImageResultsModel::statusWords())
+            EXPECT_GE(room, pill.size(word).width()) << word.toStdString() << " at " << window.width();
+    }
+
+    // A failed row opens nothing; a finished one opens the comparison, loaded on a worker.
+    Q_EMIT table->clicked(table->model()->index(0, C::FileName));
+    EXPECT_EQ(f.window->findChild<ImageCompareDialog*>(), nullptr);
+    Q_EMIT table->clicked(table->model()->index(1, C::FileName));
+    auto* compare = f.window->findChild<ImageCompareDialog*>();
+    ASSERT_TRUE(compare);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return compare->isLoaded(); }, 5000));
+    const QSize fitted = compare->outputPicture()->pixmap().deviceIndependentSize().toSize();
+    EXPECT_EQ(compare->originalPicture()->pixmap().deviceIndependentSize().toSize(), fitted); // the same scale
+    compare->setActualSize(true);
+    EXPECT_EQ(compare->outputPicture()->pixmap().size(), QSize(200, 150));
+    EXPECT_EQ(compare->originalPicture()->pixmap().size(), QSize(200, 150));
+    const QColor left = compare->originalPicture()->pixmap().toImage().pixelColor(100, 75);
+    EXPECT_GT(left.red(), 150);
+    EXPECT_LT(left.green(), 80);
+    compare->dismiss();
 }

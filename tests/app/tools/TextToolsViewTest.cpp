@@ -7,7 +7,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -110,4 +114,88 @@ TEST(TextToolsView, ASupersededResultNeverOverwritesANewerOne)
     EXPECT_EQ(shown, QStringList{u"newest"_s}); // the large text's result was dropped, never shown
     EXPECT_EQ(page(f).result.output, u"newest"_s);
     EXPECT_EQ(page(f).result.inputLines, 1);
+}
+
+TEST(TextToolsView, RegularExpressionsReplaceAndExtractAndAnInvalidOneIsExplained)
+{
+    WindowFixture f;
+    auto* view = showPage<TextToolsView>(f, ViewId::TextTools);
+    auto* input = view->findChild<QPlainTextEdit*>(u"textInput"_s);
+    auto* output = view->findChild<QPlainTextEdit*>(u"textOutput"_s);
+    auto* error = view->findChild<QLabel*>(u"patternError"_s);
+    const auto settle = [&] { return QTest::qWaitFor([&] { return view->processor()->isSettled(); }, 5000); };
+    input->setPlainText(u"订单 AB123 发往 13800138000\n订单 CD456"_s);
+
+    QTest::mouseClick(view->findChild<QCheckBox*>(u"textRegex"_s), Qt::LeftButton);
+    QTest::keyClicks(view->findChild<QLineEdit*>(u"textFind"_s), u"([A-Z]{2})(\\d+"_s);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_TRUE(error->text().startsWith(u"正则表达式无效："_s)) << error->text().toStdString();
+    EXPECT_TRUE(output->toPlainText().isEmpty());
+
+    QTest::keyClicks(view->findChild<QLineEdit*>(u"textFind"_s), u")"_s);
+    QTest::keyClicks(view->findChild<QLineEdit*>(u"textReplace"_s), u"$2-$1"_s);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(error->isVisible());
+    EXPECT_EQ(output->toPlainText(), u"订单 123-AB 发往 13800138000\n订单 456-CD"_s);
+
+    // "自定义" extraction by the user's pattern.
+    QTest::mouseClick(named<QPushButton>(view, u"extractMode"_s), Qt::LeftButton);
+    Q_EMIT view->findChild<QComboBox*>(u"textExtractKind"_s)->activated(3);
+    QTest::keyClicks(view->findChild<QLineEdit*>(u"textExtractPattern"_s), u"[A-Z]{2}\\d{3}"_s);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(output->toPlainText(), u"AB123\nCD456"_s);
+    EXPECT_EQ(page(f).result.matches, 2);
+}
+
+TEST(TextToolsView, AHugeResultIsShownInPartAndCopiedWhole)
+{
+    WindowFixture f;
+    auto* view = showPage<TextToolsView>(f, ViewId::TextTools);
+    auto* input = view->findChild<QPlainTextEdit*>(u"textInput"_s);
+    auto* output = view->findChild<QPlainTextEdit*>(u"textOutput"_s);
+    QString text;
+    for (int i = 0; i < 200000; ++i)
+        text += u"第 %1 行 some text\n"_s.arg(i);
+    input->setPlainText(text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->processor()->isSettled() && !page(f).result.output.isEmpty(); }, 20000));
+    const QString shown = output->toPlainText();
+    EXPECT_LT(shown.size(), page(f).result.output.size());
+    EXPECT_TRUE(shown.startsWith(u"第 0 行 some text\n第 1 行"_s));
+    EXPECT_TRUE(shown.contains(u"结果共 200000 行"_s)) << shown.right(120).toStdString();
+    QTest::mouseClick(named<QPushButton>(view, u"copyText"_s), Qt::LeftButton);
+    EXPECT_EQ(f.clipboard.storedText, page(f).result.output);
+    EXPECT_TRUE(page(f).result.output.endsWith(u"第 199999 行 some text"_s));
+}
+
+TEST(TextToolsView, AHugePasteIsHeldOnceAndShownInPartUntilCleared)
+{
+    WindowFixture f;
+    auto* view = showPage<TextToolsView>(f, ViewId::TextTools);
+    auto* input = view->findChild<QPlainTextEdit*>(u"textInput"_s);
+    QString text;
+    for (int i = 0; text.size() <= (qsizetype(1) << 23); ++i)
+        text += u"  第 %1 行 %2  \n"_s.arg(i).arg(i % 7);
+    const qsizetype lines = text.count(u'\n') + 1;
+    QGuiApplication::clipboard()->setText(text);
+    input->setFocus();
+    input->paste();
+    QGuiApplication::clipboard()->clear();
+
+    // The page holds the whole text; the area shows its beginning and takes no typing.
+    EXPECT_EQ(page(f).input.size(), text.size());
+    EXPECT_TRUE(input->isReadOnly());
+    EXPECT_LT(input->toPlainText().size(), text.size() / 2);
+    EXPECT_TRUE(input->toPlainText().startsWith(u"  第 0 行 0  \n"_s));
+    EXPECT_TRUE(input->toPlainText().contains(u"文本共 %1 行"_s.arg(lines)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->processor()->isSettled() && !page(f).result.output.isEmpty(); }, 30000));
+    EXPECT_EQ(page(f).result.inputLines, lines);
+    EXPECT_TRUE(page(f).result.output.startsWith(u"第 0 行 0\n第 1 行 1"_s)); // trimmed, from the whole text
+
+    // Clearing the page makes the area editable again.
+    f.window->state().clearCurrentView();
+    EXPECT_FALSE(input->isReadOnly());
+    EXPECT_TRUE(input->toPlainText().isEmpty());
+    QTest::keyClicks(input, u"ab"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->processor()->isSettled() && page(f).result.output == u"ab"_s; }, 5000));
 }

@@ -1,8 +1,11 @@
 #include "tools/ImageConversion.h"
+#include "tools/ImageEncoding.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
+#include <cmath>
 #include "ToolsTestPrinting.h"
 #include "support/TestSupport.h"
 
@@ -231,4 +234,174 @@ TEST(ConvertImage, DamagedInputFailsWithTheLoadMessage)
     const auto cut = convertImage({u"x"_s, u"/in/x.jpg"_s, jpeg.left(jpeg.size() / 2)}, settings);
     ASSERT_FALSE(cut.has_value());
     EXPECT_EQ(cut.error(), u"图片不完整"_s);
+}
+
+namespace {
+
+/// Left half red, right half blue, top band green: places tell whether a picture was turned.
+QImage halves(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    for (int y = 0; y < height; ++y)
+        for (int x = width / 2; x < width; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 255));
+    for (int y = 0; y < height / 8; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(0, 255, 0));
+    return image;
+}
+
+bool near(QColor colour, QColor expected)
+{
+    return std::abs(colour.red() - expected.red()) < 40 && std::abs(colour.green() - expected.green()) < 40
+        && std::abs(colour.blue() - expected.blue()) < 40;
+}
+
+QImage noise(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = qRgb(int(state >> 24), (x * 3 + y) % 256, int((state >> 8) & 0xff));
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+TEST(ImageOutputSize, ProportionAndLongEdge)
+{
+    struct Case { ResizeMode mode; double amount; QSize source; QSize expected; };
+    const Case cases[] = {
+        /* 0 */ {ResizeMode::Scale, 50, {4000, 3000}, {2000, 1500}},
+        /* 1 */ {ResizeMode::Scale, 33.3, {301, 3}, {100, 1}},
+        /* 2 */ {ResizeMode::Scale, 150, {400, 300}, {400, 300}},     // never enlarged
+        /* 3 */ {ResizeMode::Scale, 0.01, {400, 300}, {4, 3}},        // at least 1 %
+        /* 4 */ {ResizeMode::Scale, qQNaN(), {400, 300}, {400, 300}},
+        /* 5 */ {ResizeMode::LongEdge, 1920, {4000, 3000}, {1920, 1440}},
+        /* 6 */ {ResizeMode::LongEdge, 1920, {3000, 4000}, {1440, 1920}}, // the longer side, whichever it is
+        /* 7 */ {ResizeMode::LongEdge, 1920, {1000, 800}, {1000, 800}},
+        /* 8 */ {ResizeMode::LongEdge, 0, {4000, 3000}, {4000, 3000}},    // 0: no limit
+        /* 9 */ {ResizeMode::LongEdge, 10, {4000, 1}, {10, 1}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        ImageToolSettings settings;
+        settings.resize = cases[i].mode;
+        settings.scalePercent = cases[i].amount;
+        settings.longEdge = cases[i].amount;
+        settings.maxWidth = 5; // the other modes' limits do not apply
+        EXPECT_EQ(outputSize(cases[i].source, settings), cases[i].expected) << "row " << i;
+    }
+    EXPECT_EQ(resizeModeFromText(u"long-edge"_s), ResizeMode::LongEdge);
+    EXPECT_EQ(resizeModeName(ResizeMode::Scale), u"scale"_s);
+    EXPECT_EQ(resizeModeFromText(u"x"_s), ResizeMode::Fit);
+}
+
+TEST(ConvertImage, SmallerOutputsReadBackWithThePictureInPlace)
+{
+    // A PNG at 50 %, a JPEG by its long edge (decoded reduced), and a JPEG turned by its
+    // orientation: each output is read back and its colours sit where the picture has them.
+    struct Case { const char* path; const char* format; QImageIOHandler::Transformations turn;
+                  ResizeMode mode; double amount; QSize expected; };
+    const Case cases[] = {
+        /* 0 */ {"/in/a.png", "png", QImageIOHandler::TransformationNone, ResizeMode::Scale, 50, {200, 100}},
+        /* 1 */ {"/in/b.jpg", "jpeg", QImageIOHandler::TransformationNone, ResizeMode::LongEdge, 90, {90, 45}},
+        /* 2 */ {"/in/c.jpg", "jpeg", QImageIOHandler::TransformationRotate90, ResizeMode::LongEdge, 90, {45, 90}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, c.format);
+        writer.setTransformation(c.turn);
+        writer.setQuality(95);
+        ASSERT_TRUE(writer.write(halves(400, 200))) << "row " << i;
+        ImageToolSettings settings;
+        settings.format = ImageFormatChoice::Webp;
+        settings.quality = 95;
+        settings.resize = c.mode;
+        settings.scalePercent = c.amount;
+        settings.longEdge = c.amount;
+        const host::ImageFileItem item{u"x"_s, QString::fromLatin1(c.path), bytes};
+        const Result<ImagePlan> plan = planImage(bytes, item.path, settings);
+        ASSERT_TRUE(plan.has_value()) << "row " << i;
+        EXPECT_EQ(plan->output, c.expected) << "row " << i;
+        const auto converted = convertImage(item, settings);
+        ASSERT_TRUE(converted.has_value()) << "row " << i;
+        const QImage back = decode(converted->bytes);
+        ASSERT_EQ(back.size(), c.expected) << "row " << i;
+        const int w = back.width();
+        const int h = back.height();
+        if (c.turn == QImageIOHandler::TransformationNone) {
+            EXPECT_TRUE(near(back.pixelColor(w / 4, h / 2), Qt::red)) << "row " << i;
+            EXPECT_TRUE(near(back.pixelColor(3 * w / 4, h / 2), Qt::blue)) << "row " << i;
+            EXPECT_TRUE(near(back.pixelColor(w / 2, 1), Qt::green)) << "row " << i;
+        } else {
+            // Turned a quarter clockwise: the green band runs down the right side, red on top.
+            EXPECT_TRUE(near(back.pixelColor(w / 2, h / 4), Qt::red)) << "row " << i;
+            EXPECT_TRUE(near(back.pixelColor(w / 2, 3 * h / 4), Qt::blue)) << "row " << i;
+            EXPECT_TRUE(near(back.pixelColor(w - 2, h / 2), Qt::green)) << "row " << i;
+        }
+    }
+}
+
+TEST(ConvertImage, TargetSizeFindsTheBestQualityThatFitsOrSaysNoneDoes)
+{
+    const host::ImageFileItem item = imageItem(u"/in/noise.png"_s, noise(240, 180), "png");
+    for (const ImageFormatChoice choice : {ImageFormatChoice::Jpeg, ImageFormatChoice::Webp}) {
+        ImageToolSettings settings;
+        settings.format = choice;
+        settings.quality = 90;
+        const auto full = convertImage(item, settings);
+        ASSERT_TRUE(full.has_value());
+        EXPECT_FALSE(full->quality.has_value()); // no target, no search
+
+        // Between the smallest and the largest file: the answer fits, one quality more does not.
+        settings.quality = 1;
+        const qint64 smallest = convertImage(item, settings)->bytes.size();
+        settings.quality = 90;
+        settings.targetKilobytes = double(smallest + (full->bytes.size() - smallest) / 3) / 1024;
+        const auto sized = convertImage(item, settings);
+        ASSERT_TRUE(sized.has_value() && sized->quality.has_value());
+        EXPECT_FALSE(sized->overTarget);
+        EXPECT_LE(sized->bytes.size(), qint64(std::ceil(settings.targetKilobytes * 1024)));
+        EXPECT_LT(*sized->quality, 90);
+        ImageToolSettings next = settings;
+        next.targetKilobytes = 0;
+        next.quality = *sized->quality + 1;
+        EXPECT_GT(convertImage(item, next)->bytes.size(), qint64(std::ceil(settings.targetKilobytes * 1024)));
+
+        // Below even the lowest quality: that file, marked.
+        settings.targetKilobytes = 0.1;
+        const auto tooSmall = convertImage(item, settings);
+        ASSERT_TRUE(tooSmall.has_value());
+        EXPECT_TRUE(tooSmall->overTarget);
+        EXPECT_EQ(tooSmall->quality, 1);
+        EXPECT_EQ(tooSmall->bytes.size(), smallest);
+        // PNG has no quality: the target does not apply.
+        settings.format = ImageFormatChoice::Png;
+        EXPECT_FALSE(convertImage(item, settings)->overTarget);
+    }
+}
+
+TEST(EncodeWithin, NeverMoreThanSevenEncodes)
+{
+    for (const OutputFormat format : {OutputFormat::Jpeg, OutputFormat::Webp}) {
+        for (const int quality : {1, 50, 64, 65, 80, 100}) {
+            for (const qint64 target : {qint64(50), qint64(3000), qint64(8000), qint64(1) << 30}) {
+                PreparedPicture picture(noise(120, 90), format);
+                const auto sized = encodeWithin(picture, quality, target);
+                ASSERT_TRUE(sized.has_value());
+                EXPECT_LE(sized->encodes, kMostSizedEncodes) << quality << " " << target;
+                EXPECT_EQ(sized->fits, sized->bytes.size() <= target);
+                EXPECT_LE(sized->quality, quality);
+            }
+        }
+    }
 }

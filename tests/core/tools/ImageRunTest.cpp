@@ -134,14 +134,16 @@ TEST_F(ImageRunTest, LargeSelectionsAreReadInGroupsButSavedAsOne)
     EXPECT_EQ(QImage(QDir(outputDir()).filePath(u"dup_compressed_2.png"_s)).size(), QSize(5, 5));
     EXPECT_EQ(QImage(QDir(outputDir()).filePath(u"dup_compressed.png"_s)).size(), QSize(3, 3));
 
-    // An unreadable file in a later group ends the run: earlier results stay, nothing is saved.
+    // A file that cannot be read is a failed row in its place; the others are converted and saved.
     QTemporaryDir elsewhere;
     paths[27] = m_dir.filePath(u"in/gone.png"_s);
     const ImageRunOutcome failed = processImages(paths, elsewhere.filePath(u"out"_s), settings);
-    EXPECT_EQ(failed.notice->title, u"图片处理失败"_s);
-    EXPECT_FALSE(failed.results.isEmpty());
-    EXPECT_LT(failed.results.size(), 28);
-    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(u"out"_s)));
+    EXPECT_EQ(failed.notice->title, u"处理完成，存在失败项"_s);
+    ASSERT_EQ(failed.results.size(), 30);
+    EXPECT_EQ(failed.results[27].filename, u"gone"_s);
+    ASSERT_TRUE(failed.results[27].error.has_value());
+    EXPECT_TRUE(failed.results[27].error->startsWith(u"图片读取失败: "_s)) << failed.results[27].error->toStdString();
+    EXPECT_EQ(QDir(elsewhere.filePath(u"out"_s)).entryList(QDir::Files).size(), 29);
 }
 
 TEST_F(ImageRunTest, EveryImageFailedSavesNothing)
@@ -154,18 +156,21 @@ TEST_F(ImageRunTest, EveryImageFailedSavesNothing)
     EXPECT_FALSE(QFileInfo::exists(outputDir())); // the host was never asked
 }
 
-TEST_F(ImageRunTest, HostFailuresEndTheRun)
+TEST_F(ImageRunTest, HostFailures)
 {
-    // Reading: a missing source fails the whole read.
+    // Reading: a missing source is a failed row with the host's message; nothing is written.
     const QString missing = m_dir.filePath(u"in/missing.png"_s);
     const ImageRunOutcome unread = processImages({missing}, outputDir(), ImageToolSettings());
-    EXPECT_TRUE(unread.results.isEmpty());
+    ASSERT_EQ(unread.results.size(), 1);
+    ASSERT_TRUE(unread.results[0].error.has_value());
+    EXPECT_TRUE(unread.results[0].error->startsWith(u"图片读取失败: "_s)) << unread.results[0].error->toStdString();
     ASSERT_TRUE(unread.notice.has_value());
-    EXPECT_EQ(unread.notice->tone, NoticeTone::Error);
-    EXPECT_EQ(unread.notice->title, u"图片处理失败"_s);
-    EXPECT_TRUE(unread.notice->text.startsWith(u"Failed to read "_s + missing + u": "_s));
+    EXPECT_EQ(unread.notice->tone, NoticeTone::Warn);
+    EXPECT_EQ(unread.notice->text, u"失败 1 个文件"_s);
+    EXPECT_FALSE(QFileInfo::exists(outputDir()));
 
-    // Saving: the output directory is a file; the converted results stay, unsaved.
+    // Saving: the output directory is a file; the converted results stay, unsaved, and the run ends.
+
     const QString blocker = source(u"file-not-dir"_s, "x");
     const ImageRunOutcome unsaved = processImages({source(u"ok.png"_s, encoded({4, 4}, Qt::red, "png"))}, blocker, ImageToolSettings());
     ASSERT_EQ(unsaved.results.size(), 1);
