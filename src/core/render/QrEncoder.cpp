@@ -1,5 +1,7 @@
 #include "render/QrEncoder.h"
 
+#include "render/QrMaskChoice.h"
+
 #include <exception>
 #include <qrcodegen/qrcodegen.hpp>
 
@@ -59,16 +61,14 @@ Result<QrSymbol> encodeQrSymbol(const QString& text, QrEcc ecc)
         std::vector<qrcodegen::QrSegment> segments;
         for (const QrSegmentPlan& plan : chooseQrSegments(text, ecc))
             segments.push_back(librarySegment(plan));
-        const qrcodegen::QrCode code = qrcodegen::QrCode::encodeSegments(segments, libraryLevel(ecc), 1, 40, -1, false);
+        // Mask 0 here; the mask is chosen on packed rows, many times faster than the library's
+        // own choice, and with the same result.
+        const qrcodegen::QrCode code = qrcodegen::QrCode::encodeSegments(segments, libraryLevel(ecc), 1, 40, 0, false);
 
         QrSymbol symbol;
         symbol.version = code.getVersion();
         symbol.size = code.getSize();
-        symbol.dark.resize(static_cast<size_t>(symbol.size * symbol.size));
-        for (int row = 0; row < symbol.size; ++row) {
-            for (int col = 0; col < symbol.size; ++col)
-                symbol.dark[static_cast<size_t>(row * symbol.size + col)] = code.getModule(col, row) ? 1 : 0;
-        }
+        symbol.dark = withBestQrMask(code, ecc).dark;
         return symbol;
     } catch (const qrcodegen::data_too_long&) {
         return fail(tooBig);
