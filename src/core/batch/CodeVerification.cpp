@@ -11,7 +11,6 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <QRegularExpression>
-#include <algorithm>
 #include <array>
 #include <exception>
 #include <string_view>
@@ -161,16 +160,20 @@ bool clearlyBlackAndWhite(const QImage& grey)
 {
     constexpr int threshold = 127; // ZXing's fixed threshold
     constexpr int margin = 48;
-    uchar darkest = 255;
-    uchar lightest = 0;
+    // Stops at the first pixels dark and light enough: on a clean picture within a row or two.
+    bool dark = false;
+    bool light = false;
     const int width = grey.width();
     for (int y = 0; y < grey.height(); ++y) {
         const uchar* line = grey.constScanLine(y);
-        const auto [low, high] = std::minmax_element(line, line + width);
-        darkest = std::min(darkest, *low);
-        lightest = std::max(lightest, *high);
+        for (int x = 0; x < width; ++x) {
+            dark = dark || line[x] <= threshold - margin;
+            light = light || line[x] > threshold + margin;
+        }
+        if (dark && light)
+            return true;
     }
-    return darkest <= threshold - margin && lightest > threshold + margin;
+    return false;
 }
 
 QString digitsOf(const QString& text)
