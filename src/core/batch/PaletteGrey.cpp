@@ -93,8 +93,16 @@ std::optional<QImage> paletteGreyLevels(const QByteArray& png)
     const size_t width = header.width;
     const size_t height = header.height;
     const size_t rowBytes = (width * size_t(depth) + 7) / 8 + 1;
-    std::vector<quint8> rows(rowBytes * height + 1);
-    uLongf inflated = uLongf(rows.size());
+    // One buffer per thread, kept from picture to picture (a batch reads thousands of the same
+    // size); larger pictures than a few megabytes get their own.
+    const size_t needed = rowBytes * height + 1;
+    constexpr size_t keptAtMost = size_t(4) << 20;
+    thread_local std::vector<quint8> kept;
+    std::vector<quint8> own;
+    std::vector<quint8>& rows = needed <= keptAtMost ? kept : own;
+    if (rows.size() < needed)
+        rows.resize(needed);
+    uLongf inflated = uLongf(needed);
     if (uncompress(rows.data(), &inflated, reinterpret_cast<const Bytef*>(stream.constData()), uLong(stream.size())) != Z_OK
         || inflated != rowBytes * height)
         return std::nullopt;
