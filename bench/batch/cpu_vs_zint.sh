@@ -18,7 +18,8 @@ datamatrix) kind=datamatrix format='DATAMATRIX-%06d' ;;
 *) echo "unknown type $type" >&2; exit 2 ;;
 esac
 # shellcheck disable=SC1091
-N=${N:-1000} source "$peers/common.sh"
+N=${N:-1000}
+source "$peers/common.sh"
 list=$(make_list "$kind" "$format")
 work=$(mktemp -d /tmp/mazhou-cpu.XXXXXX)
 trap 'rm -rf "$work"' EXIT
