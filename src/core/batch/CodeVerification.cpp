@@ -118,6 +118,7 @@ std::optional<QImage> greyLevels(const QByteArray& bytes)
 }
 
 enum class ReadEffort {
+    Clean,    ///< as Pure, cut at the fixed threshold halfway between black and white
     Pure,     ///< the symbol alone on its quiet zone, upright: no search at all
     Upright,  ///< searched for, upright, as it is
     Thorough, ///< searched harder, turned and at smaller scales (a style may hide it)
@@ -134,7 +135,8 @@ QStringList readTexts(const QImage& grey, ZXing::BarcodeFormat format, ReadEffor
         .setTryRotate(thorough)
         .setTryDownscale(thorough)
         .setTryInvert(effort == ReadEffort::Negative)
-        .setIsPure(effort == ReadEffort::Pure)
+        .setIsPure(effort == ReadEffort::Pure || effort == ReadEffort::Clean)
+        .setBinarizer(effort == ReadEffort::Clean ? ZXing::Binarizer::FixedThreshold : ZXing::Binarizer::LocalAverage)
         .setMaxNumberOfSymbols(1)
         .setEanAddOnSymbol(ZXing::EanAddOnSymbol::Ignore);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
@@ -149,6 +151,29 @@ QStringList readTexts(const QImage& grey, ZXing::BarcodeFormat format, ReadEffor
         // A reader error reads as nothing found.
     }
     return texts;
+}
+
+/// Whether the darkest and lightest greys of `grey` lie well apart on either side of the fixed
+/// threshold, so that cutting there reads what the local threshold reads. Colours closer
+/// together (or both on one side) go to the local threshold, which rejects weak contrast.
+bool clearlyBlackAndWhite(const QImage& grey)
+{
+    constexpr int threshold = 127; // ZXing's fixed threshold
+    constexpr int margin = 48;
+    // Stops at the first pixels dark and light enough: on a clean picture within a row or two.
+    bool dark = false;
+    bool light = false;
+    const int width = grey.width();
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            dark = dark || line[x] <= threshold - margin;
+            light = light || line[x] > threshold + margin;
+        }
+        if (dark && light)
+            return true;
+    }
+    return false;
 }
 
 QString digitsOf(const QString& text)
@@ -286,8 +311,13 @@ VerifyResult verifyCodeImage(const QByteArray& image, const QString& content, co
     if (!grey || grey->isNull())
         return {VerifyStatus::Failed, unreadable};
 
-    // A rendered symbol is usually a pure image, which the reader takes without searching.
-    QStringList texts = readTexts(*grey, format, ReadEffort::Pure);
+    // A rendered symbol is usually a clean, pure image, which the reader takes without
+    // searching and without a local threshold; the harder reads only follow when that fails.
+    QStringList texts;
+    if (clearlyBlackAndWhite(*grey))
+        texts = readTexts(*grey, format, ReadEffort::Clean);
+    if (texts.isEmpty())
+        texts = readTexts(*grey, format, ReadEffort::Pure);
     if (texts.isEmpty())
         texts = readTexts(*grey, format, ReadEffort::Upright);
     if (texts.isEmpty())

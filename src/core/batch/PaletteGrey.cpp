@@ -37,6 +37,36 @@ bool unfilter(quint8* row, const quint8* above, size_t length)
     return true;
 }
 
+/// Inflates the zlib `stream` into `out`, which must come to exactly `expected` bytes. The
+/// inflater is kept per thread and reset between pictures: a new one allocates its state and
+/// its 32 KB window every time.
+bool inflateRows(const QByteArray& stream, quint8* out, size_t room, size_t expected)
+{
+    struct Inflater {
+        z_stream z{};
+        bool ready = false;
+        ~Inflater()
+        {
+            if (ready)
+                inflateEnd(&z);
+        }
+    };
+    thread_local Inflater inflater;
+    if (!inflater.ready) {
+        if (inflateInit(&inflater.z) != Z_OK)
+            return false;
+        inflater.ready = true;
+    } else if (inflateReset(&inflater.z) != Z_OK) {
+        return false;
+    }
+    z_stream& z = inflater.z;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.constData()));
+    z.avail_in = uInt(stream.size());
+    z.next_out = out;
+    z.avail_out = uInt(room);
+    return ::inflate(&z, Z_FINISH) == Z_STREAM_END && z.total_out == expected;
+}
+
 } // namespace
 
 int readerGrey(QRgb rgb)
@@ -93,10 +123,16 @@ std::optional<QImage> paletteGreyLevels(const QByteArray& png)
     const size_t width = header.width;
     const size_t height = header.height;
     const size_t rowBytes = (width * size_t(depth) + 7) / 8 + 1;
-    std::vector<quint8> rows(rowBytes * height + 1);
-    uLongf inflated = uLongf(rows.size());
-    if (uncompress(rows.data(), &inflated, reinterpret_cast<const Bytef*>(stream.constData()), uLong(stream.size())) != Z_OK
-        || inflated != rowBytes * height)
+    // One buffer per thread, kept from picture to picture (a batch reads thousands of the same
+    // size); larger pictures than a few megabytes get their own.
+    const size_t needed = rowBytes * height + 1;
+    constexpr size_t keptAtMost = size_t(4) << 20;
+    thread_local std::vector<quint8> kept;
+    std::vector<quint8> own;
+    std::vector<quint8>& rows = needed <= keptAtMost ? kept : own;
+    if (rows.size() < needed)
+        rows.resize(needed);
+    if (!inflateRows(stream, rows.data(), needed, rowBytes * height))
         return std::nullopt;
 
     // Each palette entry's grey, laid on white by its alpha.

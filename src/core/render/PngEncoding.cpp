@@ -183,27 +183,36 @@ private:
     int m_lastIndex = -1;
 };
 
+/// `indices` (one byte each) packed `Depth` bits to a byte, leftmost pixel in the high bits.
+template<int Depth>
+void packIndicesAt(const quint8* indices, int width, quint8* out)
+{
+    constexpr int perByte = 8 / Depth;
+    const int whole = width / perByte;
+    for (int b = 0; b < whole; ++b, indices += perByte) {
+        unsigned packed = 0;
+        for (int k = 0; k < perByte; ++k)
+            packed = packed << Depth | indices[k];
+        out[b] = static_cast<quint8>(packed);
+    }
+    if (const int rest = width % perByte; rest != 0) {
+        unsigned packed = 0;
+        for (int k = 0; k < rest; ++k)
+            packed = packed << Depth | indices[k];
+        out[whole] = static_cast<quint8>(packed << (Depth * (perByte - rest)));
+    }
+}
+
 /// `indices` (one byte each) packed `depth` bits to a byte, leftmost pixel in the high bits.
 void packIndices(const quint8* indices, int width, int depth, quint8* out)
 {
-    if (depth == 8) {
-        std::memcpy(out, indices, static_cast<size_t>(width));
-        return;
+    switch (depth) {
+    case 1: packIndicesAt<1>(indices, width, out); return;
+    case 2: packIndicesAt<2>(indices, width, out); return;
+    case 4: packIndicesAt<4>(indices, width, out); return;
+    default: break;
     }
-    const int perByte = 8 / depth;
-    int shift = 8 - depth;
-    quint8 packed = 0;
-    for (int x = 0; x < width; ++x) {
-        packed = static_cast<quint8>(packed | (indices[x] << shift));
-        shift -= depth;
-        if (shift < 0) {
-            *out++ = packed;
-            packed = 0;
-            shift = 8 - depth;
-        }
-    }
-    if (width % perByte != 0)
-        *out = packed;
+    std::memcpy(out, indices, static_cast<size_t>(width));
 }
 
 // Indexed colour (PNG colour type 3) at the smallest bit depth that holds the

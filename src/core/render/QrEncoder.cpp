@@ -1,5 +1,7 @@
 #include "render/QrEncoder.h"
 
+#include "render/QrMaskChoice.h"
+
 #include <exception>
 #include <qrcodegen/qrcodegen.hpp>
 
@@ -76,18 +78,15 @@ Result<qrcodegen::QrCode> encodeWithMask(const QString& text, QrEcc ecc, int mas
 
 Result<QrSymbol> encodeQrSymbol(const QString& text, QrEcc ecc)
 {
-    const Result<qrcodegen::QrCode> encoded = encodeWithMask(text, ecc, -1);
+    // Mask 0 here; the mask is chosen on packed rows, many times faster than the library's
+    // own choice, and with the same result.
+    const Result<qrcodegen::QrCode> encoded = encodeWithMask(text, ecc, 0);
     if (!encoded)
         return fail(encoded.error());
-    const qrcodegen::QrCode& code = *encoded;
     QrSymbol symbol;
-        symbol.version = code.getVersion();
-        symbol.size = code.getSize();
-        symbol.dark.resize(static_cast<size_t>(symbol.size * symbol.size));
-        for (int row = 0; row < symbol.size; ++row) {
-            for (int col = 0; col < symbol.size; ++col)
-                symbol.dark[static_cast<size_t>(row * symbol.size + col)] = code.getModule(col, row) ? 1 : 0;
-    }
+    symbol.version = encoded->getVersion();
+    symbol.size = encoded->getSize();
+    symbol.dark = withBestQrMask(*encoded, ecc).dark;
     return symbol;
 }
 

@@ -25,9 +25,19 @@ QImage scaledNearest(const QImage& source, int width, int height)
     const auto sample = [](int at, int targetLength, int sourceLength) {
         return int(std::min<qint64>(sourceLength - 1, (2 * qint64(at) + 1) * sourceLength / (2 * qint64(targetLength))));
     };
-    std::vector<int> columns(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x)
-        columns[size_t(x)] = sample(x, width, source.width());
+    // Target columns in runs that sample one source column: a row is filled run by run.
+    struct Run {
+        int column;
+        int length;
+    };
+    std::vector<Run> runs;
+    for (int x = 0; x < width; ++x) {
+        const int column = sample(x, width, source.width());
+        if (!runs.empty() && runs.back().column == column)
+            ++runs.back().length;
+        else
+            runs.push_back({column, 1});
+    }
     int previousRow = -1;
     for (int y = 0; y < height; ++y) {
         const int row = sample(y, height, source.height());
@@ -37,8 +47,8 @@ QImage scaledNearest(const QImage& source, int width, int height)
             continue;
         }
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(row));
-        for (int x = 0; x < width; ++x)
-            out[x] = in[columns[size_t(x)]];
+        for (const Run& run : runs)
+            out = std::fill_n(out, run.length, in[run.column]);
         previousRow = row;
     }
     return target;

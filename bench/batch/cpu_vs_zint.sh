@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Processor time (user + system) of `mazhou batch` against `zint --batch` on the same rows, run
+# alternately, best of RUNS: on a busy machine wall time swings with the load, processor time
+# much less. Uses the peer benchmark's lists and zint adapter (a copy of ../shared/peer-bench).
+#   bench/batch/cpu_vs_zint.sh PEER_BENCH qrcode|code128|datamatrix [RUNS] [OTHER_MAZHOU]
+# OTHER_MAZHOU (a folder holding another build's mazhou and its two modules) is timed in the
+# same rounds, for before/after figures. MAZHOU_BATCH_ARGS adds options (--no-verify, say).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+peers=$(cd "$1" && pwd)
+type=$2
+runs=${3:-5}
+other=${4:-}
+case $type in
+qrcode) kind=qr format='https://example.com/item/%06d' ;;
+code128) kind=code128 format='CODE128-%06d' ;;
+datamatrix) kind=datamatrix format='DATAMATRIX-%06d' ;;
+*) echo "unknown type $type" >&2; exit 2 ;;
+esac
+# shellcheck disable=SC1091
+N=${N:-1000}
+source "$peers/common.sh"
+list=$(make_list "$kind" "$format")
+work=$(mktemp -d /tmp/mazhou-cpu.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+who=(zint mazhou)
+[[ -n $other ]] && who+=(other)
+declare -A best
+for ((run = 0; run < runs; run++)); do
+    for name in "${who[@]}"; do
+        out="$work/out-$name"
+        rm -rf "$out" && mkdir -p "$out"
+        case $name in
+        zint) command=("$peers/peers/zint_batch.sh" "$type" "$list" "$out") ;;
+        mazhou) command=("$root/bench/batch/peer_adapter.sh" "$type" "$list" "$out") ;;
+        other) command=(env "MAZHOU=$other/mazhou" "$root/bench/batch/peer_adapter.sh" "$type" "$list" "$out") ;;
+        esac
+        /usr/bin/time -f '%U %S %e' -o "$work/time" "${command[@]}"
+        written=$(find "$out" -name '*.png' | wc -l)
+        [[ $written -eq $(wc -l <"$list") ]] || { echo "$name wrote $written PNGs" >&2; exit 1; }
+        cpu=$(awk '{ printf "%.2f", $1 + $2 }' "$work/time")
+        echo "run $run  $name  cpu $cpu s  wall $(awk '{ print $3 }' "$work/time") s"
+        if [[ -z ${best[$name]:-} ]] || awk -v a="$cpu" -v b="${best[$name]}" 'BEGIN { exit !(a < b) }'; then
+            best[$name]=$cpu
+        fi
+    done
+done
+line="best of $runs, $type:"
+for name in "${who[@]}"; do
+    line+="  $name ${best[$name]} s ($(awk -v a="${best[$name]}" -v z="${best[zint]}" 'BEGIN { printf "%.2f", a / z }')× zint)"
+done
+echo "$line"
