@@ -1,6 +1,7 @@
 #include "common/ImageLoading.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QtEndian>
 #include <optional>
@@ -274,6 +275,31 @@ bool turnsQuarter(const QImageReader& reader)
     return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
 }
 
+/// Whether the file behind `device`, from `start` on, holds the whole picture (isWholeImageFile):
+/// a file is mapped and a buffer looked at in place, so the file is still not copied whole.
+bool deviceHoldsWholeImage(QIODevice& device, qint64 start, const QByteArray& format, QSize size)
+{
+    const auto whole = [&](const char* data, qint64 length) {
+        return isWholeImageFile(QByteArray::fromRawData(data, qsizetype(length)), format, size);
+    };
+    if (auto* file = qobject_cast<QFile*>(&device)) {
+        const qint64 length = file->size() - start;
+        if (uchar* mapped = length > 0 ? file->map(start, length) : nullptr) {
+            const bool held = whole(reinterpret_cast<const char*>(mapped), length);
+            file->unmap(mapped);
+            return held;
+        }
+    }
+    if (auto* buffer = qobject_cast<QBuffer*>(&device)) {
+        const QByteArray& data = buffer->data();
+        return start >= 0 && start <= data.size() && whole(data.constData() + start, data.size() - start);
+    }
+    if (!device.seek(start))
+        return false;
+    const QByteArray rest = device.readAll();
+    return whole(rest.constData(), rest.size());
+}
+
 } // namespace
 
 Result<QSize> peekImageSize(QIODevice& device)
@@ -338,10 +364,14 @@ Result<QImage> loadImageCovering(QIODevice& device, QSize target)
         }
     }
 
+    const QByteArray format = reader.format();
     QImage image;
     if (!reader.read(&image) || image.isNull() || image.width() < 1 || image.height() < 1
         || qint64(image.width()) * image.height() > kMaxImagePixels)
         return fail(failed);
+    // A file that ends before its picture decodes without an error, the rest filled in.
+    if (!deviceHoldsWholeImage(device, start, format, announced.isValid() ? announced : image.size()))
+        return fail(kIncompleteImageText.toString());
     return image;
 }
 

@@ -2,6 +2,8 @@
 #include "tools/ImageEncoding.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -234,6 +236,16 @@ TEST(ConvertImage, DamagedInputFailsWithTheLoadMessage)
     const auto cut = convertImage({u"x"_s, u"/in/x.jpg"_s, jpeg.left(jpeg.size() / 2)}, settings);
     ASSERT_FALSE(cut.has_value());
     EXPECT_EQ(cut.error(), u"图片不完整"_s);
+    // The same from a file, read as the codec asks for it (how the compression run reads).
+    QTemporaryDir folder;
+    QFile file(folder.filePath(u"x.jpg"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpeg.left(jpeg.size() / 2));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto cutFile = convertImageFile(file, u"x"_s, file.fileName(), settings);
+    ASSERT_FALSE(cutFile.has_value());
+    EXPECT_EQ(cutFile.error(), u"图片不完整"_s);
 }
 
 namespace {
