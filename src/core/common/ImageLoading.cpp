@@ -187,6 +187,17 @@ bool isWholeImageFile(const QByteArray& bytes, const QByteArray& format, QSize s
     return true;
 }
 
+/// Whether a picture announced as `announced` may be read: the pixels are allocated as the
+/// header announces them, before any is read, so the announcement must stay within
+/// kMaxImagePixels and, above kPlainImagePixels, come with a file (`fileBytes` long, starting
+/// with `head`) that can hold it.
+bool announcementFits(const QByteArray& head, const QByteArray& format, QSize announced, qint64 fileBytes)
+{
+    const QSize declared = declaredSize(head, format, announced);
+    const qint64 pixels = qint64(declared.width()) * declared.height();
+    return pixels <= kMaxImagePixels && (pixels <= kPlainImagePixels || fileBytes >= leastBytesFor(head, format, declared));
+}
+
 } // namespace
 
 Result<QImage> loadImage(const QByteArray& bytes)
@@ -207,17 +218,9 @@ Result<QImage> loadImage(const QByteArray& bytes)
     // Qt's own limit, in MiB, stops codecs that allocate before announcing a size.
     reader.setAllocationLimit(static_cast<int>(kMaxImagePixels * 4 / (1024 * 1024)) + 1);
 
-    // The pixels are allocated as announced, before any is read: a large announcement must
-    // come with a file that can hold it.
     const QSize announced = reader.size();
-    if (announced.isValid()) {
-        const QSize declared = declaredSize(bytes, reader.format(), announced);
-        const qint64 pixels = qint64(declared.width()) * declared.height();
-        if (pixels > kMaxImagePixels)
-            return fail(failed);
-        if (pixels > kPlainImagePixels && bytes.size() < leastBytesFor(bytes, reader.format(), declared))
-            return fail(failed);
-    }
+    if (announced.isValid() && !announcementFits(bytes, reader.format(), announced, bytes.size()))
+        return fail(failed);
 
     const QByteArray format = reader.format();
     QImage image;
@@ -246,11 +249,7 @@ Result<ImageHeader> readImageHeader(const QByteArray& bytes)
         return fail(failed);
     if (!announced.isValid())
         return header;  // only a reader that decodes the pixels can tell
-    const QSize declared = declaredSize(bytes, header.format, announced);
-    const qint64 pixels = qint64(declared.width()) * declared.height();
-    if (pixels > kMaxImagePixels)
-        return fail(failed);
-    if (pixels > kPlainImagePixels && bytes.size() < leastBytesFor(bytes, header.format, declared))
+    if (!announcementFits(bytes, header.format, announced, bytes.size()))
         return fail(failed);
     header.size = announced;
     header.orientation = reader.transformation();
@@ -340,14 +339,8 @@ Result<QImage> loadImageCovering(QIODevice& device, QSize target)
     prepareReader(reader);
 
     const QSize announced = reader.size();
-    if (announced.isValid()) {
-        const QSize declared = declaredSize(head, reader.format(), announced);
-        const qint64 pixels = qint64(declared.width()) * declared.height();
-        if (pixels > kMaxImagePixels)
-            return fail(failed);
-        if (pixels > kPlainImagePixels && size < leastBytesFor(head, reader.format(), declared))
-            return fail(failed);
-    }
+    if (announced.isValid() && !announcementFits(head, reader.format(), announced, size))
+        return fail(failed);
 
     // A JPEG much larger than needed is scaled by libjpeg while it decodes (1/2, 1/4, 1/8),
     // which the reader does below its "high quality" threshold. The reduction applies to the

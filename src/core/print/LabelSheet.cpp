@@ -1,6 +1,7 @@
 #include "print/LabelSheet.h"
 
 #include "print/PdfDocument.h"
+#include "print/PdfSheet.h"
 #include "print/PhysicalSize.h"
 #include "render/vector/CodeScene.h"
 
@@ -265,21 +266,11 @@ Result<LabelSheetOutcome> writeLabelSheet(const batch::BatchRowSource& rows, con
             file.cancelWriting();
             return fail(flushed.error());
         }
-        outcome.pages = document.pageCount();
-        if (outcome.pages == 0) {
-            file.cancelWriting();
-            if (outcome.failures.isEmpty())
-                return fail(u"没有可写入 PDF 的行"_s);
-            const batch::BatchFailure& first = outcome.failures.first();
-            return fail(u"没有可写入 PDF 的行（%1: %2）"_s.arg(first.id, first.reason));
-        }
-        if (Result<void> done = document.finish(); !done) {
-            file.cancelWriting();
-            return fail(done.error());
-        }
+        const Result<int> pages = finishSheetFile(document, file, outcome.failures);
+        if (!pages)
+            return fail(pages.error());
+        outcome.pages = *pages;
     }
-    if (!file.commit())
-        return fail(u"无法写入 PDF 文件：%1"_s.arg(file.errorString()));
     return outcome;
 }
 

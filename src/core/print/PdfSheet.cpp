@@ -46,22 +46,31 @@ Result<PdfSheetOutcome> writePdfSheet(const batch::BatchRowSource& rows, const r
             if (progress)
                 progress(i + 1, rows.size());
         }
-        outcome.pages = document.pageCount();
-        if (outcome.pages == 0) {
-            file.cancelWriting();
-            if (outcome.failures.isEmpty())
-                return fail(u"没有可写入 PDF 的行"_s);
-            const batch::BatchFailure& first = outcome.failures.first();
-            return fail(u"没有可写入 PDF 的行（%1: %2）"_s.arg(first.id, first.reason));
-        }
-        if (Result<void> done = document.finish(); !done) {
-            file.cancelWriting();
-            return fail(done.error());
-        }
+        const Result<int> pages = finishSheetFile(document, file, outcome.failures);
+        if (!pages)
+            return fail(pages.error());
+        outcome.pages = *pages;
+    }
+    return outcome;
+}
+
+Result<int> finishSheetFile(PdfDocument& document, QSaveFile& file, const QList<batch::BatchFailure>& failures)
+{
+    const int pages = document.pageCount();
+    if (pages == 0) {
+        file.cancelWriting();
+        if (failures.isEmpty())
+            return fail(u"没有可写入 PDF 的行"_s);
+        const batch::BatchFailure& first = failures.first();
+        return fail(u"没有可写入 PDF 的行（%1: %2）"_s.arg(first.id, first.reason));
+    }
+    if (Result<void> done = document.finish(); !done) {
+        file.cancelWriting();
+        return fail(done.error());
     }
     if (!file.commit())
         return fail(u"无法写入 PDF 文件：%1"_s.arg(file.errorString()));
-    return outcome;
+    return pages;
 }
 
 } // namespace mazhou::print

@@ -12,7 +12,11 @@
 #include <QString>
 #include <functional>
 
+class QSaveFile;
+
 namespace mazhou::print {
+
+class PdfDocument;
 
 /// What a label sheet holds.
 struct PdfSheetOutcome {
@@ -36,5 +40,11 @@ Result<PdfSheetOutcome> writePdfSheet(const QList<batch::BatchRow>& rows, const 
 Result<PdfSheetOutcome> writePdfSheet(const batch::BatchRowSource& rows, const render::SymbologyDef& symbology,
                                       const config::GeneratorConfig& config, const PrintSettings& settings,
                                       const QString& path, const SheetProgress& progress = {});
+
+/// Ends a sheet whose pages went through `document` into `file`: a sheet without pages is
+/// refused, naming the first of `failures`; otherwise the document is finished and the file
+/// moved into place. Any failure cancels the file. Returns the number of pages.
+/// Messages: "没有可写入 PDF 的行（id: reason）", "无法写入 PDF 页面", "无法写入 PDF 文件：<reason>".
+Result<int> finishSheetFile(PdfDocument& document, QSaveFile& file, const QList<batch::BatchFailure>& failures);
 
 } // namespace mazhou::print

@@ -1,6 +1,7 @@
 #include "render/DrawingPrimitives.h"
 
 #include "common/Format.h"
+#include "common/HexDigit.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -9,30 +10,14 @@
 
 namespace mazhou::render {
 
-namespace {
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
-} // namespace
-
 QColor colorWithOpacity(const QString& hex, double opacity)
 {
     const QStringView digits = QStringView(hex).startsWith(u'#') ? QStringView(hex).mid(1) : QStringView(hex);
     int rgb[3] = {0, 0, 0};
     bool valid = digits.size() == 6;
     for (int i = 0; valid && i < 3; ++i) {
-        const int high = hexDigit(digits[2 * i]);
-        const int low = hexDigit(digits[2 * i + 1]);
+        const int high = hexDigitValue(digits[2 * i]);
+        const int low = hexDigitValue(digits[2 * i + 1]);
         valid = high >= 0 && low >= 0;
         rgb[i] = high * 16 + low;
     }

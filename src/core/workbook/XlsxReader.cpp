@@ -1,5 +1,6 @@
 #include "workbook/XlsxReader.h"
 
+#include "common/HexDigit.h"
 #include "workbook/NumberFormat.h"
 #include "workbook/SheetGrid.h"
 #include "workbook/SheetXml.h"
@@ -285,18 +286,6 @@ Result<QHash<QString, Relationship>> readRelationships(const ZipArchive& zip, co
     return relationships;
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 /// A string item's text as the spreadsheet shows it: "_xHHHH_" (four hex digits) stands for the
 /// UTF-16 unit HHHH, which is how a workbook writes characters XML can't hold (a tab in
 /// "tab_x0009_B"); "_x005F_" writes the underscore itself, so "_x005F_x0009_" reads "_x0009_".
@@ -311,7 +300,7 @@ QString unescapeStringItem(const QString& text)
             int value = 0;
             bool hex = true;
             for (qsizetype k = i + 2; k < i + 6 && hex; ++k) {
-                const int digit = hexValue(text[k]);
+                const int digit = hexDigitValue(text[k]);
                 hex = digit >= 0;
                 value = value * 16 + digit;
             }
