@@ -291,7 +291,17 @@ TEST(BatchGenerator, ThePreflightTellsWhyRowsWillFailAndEveryStatusFits)
     // Every badge shows its whole text, in a large window and in the smallest.
     for (const QSize size : {QSize(1600, 1000), QSize(860, 620)}) {
         f.window->resize(size);
-        QTest::qWait(50);
+        // The table takes its new width once the resize has gone through the window's layouts
+        // (later on a busy machine): wait for the badges to settle, then check each.
+        const auto allWhole = [&] {
+            const QList<BatchTableRow>& rows = table->tableModel()->rows();
+            for (int row = 0; row < rows.size(); ++row) {
+                if (table->statusBadge(row)->text() != rows[row].check.text)
+                    return false;
+            }
+            return true;
+        };
+        QTest::qWaitFor(allWhole, 10000);
         const QList<BatchTableRow>& shown = table->tableModel()->rows();
         for (int row = 0; row < shown.size(); ++row) {
             Pill* badge = table->statusBadge(row);
