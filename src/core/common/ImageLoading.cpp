@@ -101,24 +101,35 @@ bool jpegIsWhole(const QByteArray& bytes)
         if (marker == 0xD9)
             return false; // ends before any scan
         const qsizetype length = qFromBigEndian<quint16>(bytes.constData() + at + 2);
+        // Looked for from the end: the scans of a whole file are never read through (a mapped
+        // file's pages would all count as the program's memory).
         if (marker == 0xDA)
-            return bytes.indexOf(QByteArrayView("\xFF\xD9"), at + 2 + length) >= 0;
+            return bytes.lastIndexOf(QByteArrayView("\xFF\xD9")) >= at + 2 + length;
         at += 2 + length;
     }
     return false;
 }
 
 // PNG (ISO/IEC 15948 §5.3): chunks of length, type, data and CRC up to IEND.
-bool pngIsWhole(const QByteArray& bytes)
+/// `chunkHeader(at)`: the 8 bytes at `at` (length and type), or fewer where the file ends.
+template <typename ChunkHeader>
+bool pngChunksReachEnd(qint64 fileSize, ChunkHeader chunkHeader)
 {
-    qsizetype at = 8; // after the signature
-    while (at + 12 <= bytes.size()) {
-        const qint64 length = bigEndian32(bytes, at);
-        if (bigEndian32(bytes, at + 4) == 0x49454E44u) // "IEND"
+    qint64 at = 8; // after the signature
+    while (at + 12 <= fileSize) {
+        const QByteArray header = chunkHeader(at);
+        if (header.size() < 8)
+            return false;
+        if (bigEndian32(header, 4) == 0x49454E44u) // "IEND"
             return true;
-        at += 12 + length;
+        at += 12 + qint64(bigEndian32(header, 0));
     }
     return false;
+}
+
+bool pngIsWhole(const QByteArray& bytes)
+{
+    return pngChunksReachEnd(bytes.size(), [&bytes](qint64 at) { return QByteArray::fromRawData(bytes.constData() + at, 8); });
 }
 
 // GIF89a: the first frame is whole when its image data's sub-blocks end with a zero-length
@@ -283,6 +294,12 @@ bool deviceHoldsWholeImage(QIODevice& device, qint64 start, const QByteArray& fo
     };
     if (auto* file = qobject_cast<QFile*>(&device)) {
         const qint64 length = file->size() - start;
+        if (format == "png") {
+            // Chunk headers read one by one: mapped, every page under a header would count.
+            return pngChunksReachEnd(length, [&](qint64 at) {
+                return file->seek(start + at) ? file->read(8) : QByteArray();
+            });
+        }
         if (uchar* mapped = length > 0 ? file->map(start, length) : nullptr) {
             const bool held = whole(reinterpret_cast<const char*>(mapped), length);
             file->unmap(mapped);

@@ -23,20 +23,6 @@ int writeToBytes(const uint8_t* data, size_t size, const WebPPicture* picture)
     return 1;
 }
 
-bool isOpaque(const QImage& image)
-{
-    if (!image.hasAlphaChannel())
-        return true;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(row[x]) != 255)
-                return false;
-        }
-    }
-    return true;
-}
-
 Result<QByteArray> encodeWithQt(const QImage& image, const char* format, int quality)
 {
     QByteArray bytes;
@@ -52,14 +38,6 @@ Result<QByteArray> encodeWithQt(const QImage& image, const char* format, int qua
 }
 
 } // namespace
-
-/// The planes of a lossy WebP: Y, U, V (and A for a picture with transparency) at 1.5 or
-/// 2.5 bytes a pixel, converted once from the 4-byte pixels, which are then let go.
-struct PreparedPicture::WebpPicture {
-    WebPPicture picture;
-    WebpPicture() { WebPPictureInit(&picture); }
-    ~WebpPicture() { WebPPictureFree(&picture); }
-};
 
 PreparedPicture::PreparedPicture(QImage image, OutputFormat format) : m_image(std::move(image)), m_format(format)
 {
@@ -101,30 +79,14 @@ Result<QByteArray> PreparedPicture::encode(int quality)
     }
 
     if (!m_webp) {
-        if (m_image.isNull())
+        // The planes are made in the pixels' own memory: from here only they remain.
+        m_webp = LossyWebpPicture::make(std::move(m_image));
+        m_image = QImage();
+        if (!m_webp)
             return fail(kEncodeFailed);
-        auto prepared = std::make_unique<WebpPicture>();
-        WebPPicture& picture = prepared->picture;
-        picture.use_argb = 0;
-        picture.width = m_image.width();
-        picture.height = m_image.height();
-        // Qt's 32-bit pixels lie in memory as B, G, R, A on the machines we build for.
-        static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
-        const int stride = int(m_image.bytesPerLine());
-        const bool imported = isOpaque(m_image) ? WebPPictureImportBGRX(&picture, m_image.constBits(), stride)
-                                                : WebPPictureImportBGRA(&picture, m_image.constBits(), stride);
-        if (!imported)
-            return fail(kEncodeFailed);
-        m_webp = std::move(prepared);
-        // The planes hold everything a lossy file needs; only quality 100 reads the pixels again.
-        if (quality < kLosslessWebpQuality)
-            m_image = QImage();
     }
-    config.quality = float(quality);
-    WebPPicture& picture = m_webp->picture;
-    picture.writer = writeToBytes;
-    picture.custom_ptr = &bytes;
-    if (!WebPEncode(&config, &picture) || bytes.isEmpty())
+    bytes = m_webp->encode(quality);
+    if (bytes.isEmpty())
         return fail(kEncodeFailed);
     return bytes;
 }

@@ -2,6 +2,7 @@
 
 #include "common/Result.h"
 #include "tools/ImageToolSettings.h"
+#include "tools/LossyWebp.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -24,10 +25,9 @@ public:
     Result<QByteArray> encode(int quality);
 
 private:
-    struct WebpPicture;
     QImage m_image;
     OutputFormat m_format;
-    std::unique_ptr<WebpPicture> m_webp;  // the lossy encoder's planes, made on first use
+    std::unique_ptr<LossyWebpPicture> m_webp;  // the lossy encoder's planes, made on first use
 };
 
 /// The result of encoding under a size target.

@@ -236,16 +236,32 @@ TEST(ConvertImage, DamagedInputFailsWithTheLoadMessage)
     const auto cut = convertImage({u"x"_s, u"/in/x.jpg"_s, jpeg.left(jpeg.size() / 2)}, settings);
     ASSERT_FALSE(cut.has_value());
     EXPECT_EQ(cut.error(), u"图片不完整"_s);
-    // The same from a file, read as the codec asks for it (how the compression run reads).
+    // The same from files, read as the codec asks for it (how the compression run reads): a
+    // JPEG broken off, a PNG without its end chunk (which libpng refuses itself), and the
+    // whole PNG, whose chunks are walked in the file to its end.
+    const QByteArray png = encode(photo, "png");
+    struct FileCase {
+        const char* name;
+        QByteArray bytes;
+        bool whole;
+    };
+    const FileCase files[] = {
+        /*0*/ {"x.jpg", jpeg.left(jpeg.size() / 2), false},
+        /*1*/ {"x.png", png.left(png.size() - 12), false},
+        /*2*/ {"y.png", png, true},
+    };
     QTemporaryDir folder;
-    QFile file(folder.filePath(u"x.jpg"_s));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(jpeg.left(jpeg.size() / 2));
-    file.close();
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const auto cutFile = convertImageFile(file, u"x"_s, file.fileName(), settings);
-    ASSERT_FALSE(cutFile.has_value());
-    EXPECT_EQ(cutFile.error(), u"图片不完整"_s);
+    for (const FileCase& c : files) {
+        QFile file(folder.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto converted = convertImageFile(file, u"x"_s, file.fileName(), settings);
+        EXPECT_EQ(converted.has_value(), c.whole) << c.name;
+        if (!c.whole && !converted && QByteArray(c.name).endsWith(".jpg"))
+            EXPECT_EQ(converted.error(), u"图片不完整"_s) << c.name;
+    }
 }
 
 namespace {
