@@ -143,6 +143,11 @@ std::optional<int> readBackFails(const batch::BatchRow& row, const render::Symbo
                                  const config::GeneratorConfig& config, const QByteArray& png)
 {
     const batch::VerifyResult check = app::checkReadable(row, symbology, config, png);
+    if (check.status == batch::VerifyStatus::Unsupported) {
+        // Written unchecked: say so rather than let the exit code stand for a check.
+        printErr(u"注意: 本程序不能识别 "_s + symbology.label + u"，未做识别核对"_s);
+        return std::nullopt;
+    }
     if (check.status != batch::VerifyStatus::Failed)
         return std::nullopt;
     QString message = check.reason + u"，未写入文件"_s;

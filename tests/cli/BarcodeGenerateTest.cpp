@@ -79,6 +79,9 @@ TEST(BarcodeGenerate, EveryBarcodeIdWritesAPng)
         if (!c.decoded.empty()) {
             EXPECT_EQ(readAny(out), c.decoded) << c.id.toStdString();
         }
+        // A symbology the program cannot read is written unchecked, and says so.
+        const bool unchecked = c.id == u"dotcode"_s || c.id == u"code11"_s || c.id == u"msi"_s;
+        EXPECT_EQ(run.errText().contains(u"未做识别核对"_s), unchecked) << c.id.toStdString();
     }
 }
 
