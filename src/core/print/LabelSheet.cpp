@@ -1,5 +1,6 @@
 #include "print/LabelSheet.h"
 
+#include "common/ErrorTexts.h"
 #include "print/PdfDocument.h"
 #include "print/PdfSheet.h"
 #include "print/PhysicalSize.h"
@@ -215,7 +216,7 @@ Result<LabelSheetOutcome> writeLabelSheet(const batch::BatchRowSource& rows, con
         return fail(checked.error());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(u"无法写入 PDF 文件：%1"_s.arg(file.errorString()));
+        return fail(u"无法写入 PDF 文件：%1"_s.arg(explainSystemText(file.errorString())));
 
     LabelSheetOutcome outcome;
     if (settings.moduleMm > 0)

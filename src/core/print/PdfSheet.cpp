@@ -1,5 +1,6 @@
 #include "print/PdfSheet.h"
 
+#include "common/ErrorTexts.h"
 #include "print/PdfDocument.h"
 #include "print/PhysicalSize.h"
 #include "render/vector/CodeScene.h"
@@ -26,7 +27,7 @@ Result<PdfSheetOutcome> writePdfSheet(const batch::BatchRowSource& rows, const r
         return fail(checked.error());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(u"无法写入 PDF 文件：%1"_s.arg(file.errorString()));
+        return fail(u"无法写入 PDF 文件：%1"_s.arg(explainSystemText(file.errorString())));
 
     PdfSheetOutcome outcome;
     {
@@ -69,7 +70,7 @@ Result<int> finishSheetFile(PdfDocument& document, QSaveFile& file, const QList<
         return fail(done.error());
     }
     if (!file.commit())
-        return fail(u"无法写入 PDF 文件：%1"_s.arg(file.errorString()));
+        return fail(u"无法写入 PDF 文件：%1"_s.arg(explainSystemText(file.errorString())));
     return pages;
 }
 
