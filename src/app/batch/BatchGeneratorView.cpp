@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/BatchPageRules.h"
+#include "app/CodeReadability.h"
 #include "app/batch/BatchPanels.h"
 #include "app/common/PrintFormatBox.h"
 #include "app/batch/BatchPreviewCard.h"
@@ -250,9 +251,14 @@ void BatchGeneratorView::renderPreview()
     const PreviewInputs inputs = *m_previewInputs;
     runInBackground(
         this,
-        [inputs] {
-            return render::renderCodeImage(inputs.row, render::findSymbology(inputs.config.selectedSymbologyId),
-                                           inputs.config);
+        [inputs]() -> Result<QByteArray> {
+            // A code on a large background picture is drawn at preview size, as the single
+            // generator draws it: the full-size image is for the run.
+            const Result<app::CodePreview> preview = app::renderCodePreview(
+                inputs.row, render::findSymbology(inputs.config.selectedSymbologyId), inputs.config);
+            if (!preview)
+                return fail(preview.error());
+            return preview->png;
         },
         [this, generation, row = inputs.row](const Result<QByteArray>& image) {
             m_previewRendering = false;

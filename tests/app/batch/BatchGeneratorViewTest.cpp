@@ -17,6 +17,8 @@
 #include "app/frame/HeaderBar.h"
 #include "decode/DecodeWorker.h"
 #include "decode/Decoding.h"
+#include "render/DataUrl.h"
+#include "render/PngEncoding.h"
 #include "workbook/WorkbookWriter.h"
 
 #include "support/TestSupport.h"
@@ -349,6 +351,26 @@ TEST(BatchGenerator, TheTemplateSavedAndReadBackTheHeaderBoxDropsItsFirstRowWith
     QTest::mouseClick(page.view->sourceCard()->openDirButton(), Qt::LeftButton);
     EXPECT_EQ(page.state().notice(ViewId::Generator),
               (Toast{Toast::Tone::Error, u"打开目录失败"_s, u"Directory does not exist"_s}));
+}
+
+TEST(BatchGenerator, ALargeBackgroundIsPreviewedSmaller)
+{
+    // The preview draws the picture at preview size (the run draws it whole): a 6-megapixel
+    // background no longer costs a full-size render for every row looked at.
+    WindowFixture f;
+    BatchPage page(f);
+    QImage photo(3000, 2000, QImage::Format_RGB32);
+    photo.fill(QColor(200, 220, 240));
+    config::GeneratorConfig config = page.state().config();
+    config.qrBackgroundDataUrl = render::pngDataUrl(render::encodePng(photo));
+    page.state().setConfig(config);
+    page.tickHeader(true);
+    page.load(writeBatchWorkbook(f.dir.filePath(u"two.xlsx"_s), productRows(2)));
+    ASSERT_TRUE(page.waitForPreviewOf(u"SKU-2024-0001"_s));
+    EXPECT_EQ(QImage::fromData(page.batch().preview->png).size(), QSize(1200, 800));
+    const QList<decode::DecodeResult> read = decodePng(page.batch().preview->png);
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].content, u"https://shop.example.cn/item/SKU-2024-0001"_s);
 }
 
 TEST(BatchGenerator, SelectingARowByClickEnterOrSpaceRendersItsPreview)
