@@ -121,10 +121,10 @@ TEST(EncoderOptions, CustomOptionTexts)
         /* 5 */ {u"42"_s, notAnObject},
         /* 6 */ {u"true"_s, notAnObject},
         /* 7 */ {u"null"_s, notAnObject},
-        // Qt's JSON reader's own messages.
-        /* 8 */ {u"{\"a\": }"_s, u"object is missing after a comma"_s},
-        /* 9 */ {u"{\"a\": 1"_s, u"invalid termination by number"_s},
-        /* 10 */ {u"1, 2"_s, u"illegal value"_s},
+        // Broken text: where, then Qt's JSON reader's own words.
+        /* 8 */ {u"{\"a\": }"_s, u"JSON 格式错误（第 7 个字符）：object is missing after a comma"_s},
+        /* 9 */ {u"{\"a\": 1"_s, u"JSON 格式错误（第 7 个字符）：invalid termination by number"_s},
+        /* 10 */ {u"1, 2"_s, u"JSON 格式错误（第 1 个字符）：illegal value"_s},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Result<EncoderOptions> parsed = parseCustomEncoderOptions(cases[i].text);

@@ -1,5 +1,6 @@
 #include "render/barcode/BuildEncoderOptions.h"
 
+#include "common/ErrorTexts.h"
 #include "common/WhiteSpace.h"
 
 #include <QJsonArray>
@@ -139,7 +140,7 @@ Result<EncoderOptions> parseCustomEncoderOptions(const QString& text)
         const QJsonDocument wrapped = QJsonDocument::fromJson("[" + trimmed.toUtf8() + "]");
         if (wrapped.isArray() && wrapped.array().size() == 1)
             return fail(notAnObject);
-        return fail(error.errorString());
+        return fail(jsonErrorText(trimmed.toUtf8(), error.offset, error.errorString()));
     }
     if (!document.isObject())
         return fail(notAnObject);
