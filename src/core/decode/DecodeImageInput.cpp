@@ -5,12 +5,14 @@
 #include "decode/WeChatEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
+#include <utility>
 #include <jpeglib.h>
 #include <jerror.h>
 #include <png.h>
@@ -201,6 +203,56 @@ void jpegWarning(j_common_ptr info, int level)
         reinterpret_cast<JpegErrors*>(info->err)->endedEarly = true;
 }
 
+// A progressive (or multi-scan) JPEG keeps every coefficient of every component until its last
+// scan: 2 bytes a pixel for each full-size component. Grey output reads the luma alone, so the
+// chroma components' coefficients go to one small scratch window each, rewritten as the scans
+// pass, instead of a whole picture's worth (4 of a 4:4:4 photo's 6 bytes a pixel, 1 of 3 at 4:2:0).
+// Their refinement scans then read back scratch values and lose step within their own entropy
+// data, which ends at the next marker: the luma and its output are untouched.
+struct CoefficientWindows {
+    struct Window {
+        std::vector<JCOEF> coefficients;
+        std::vector<JBLOCKROW> rows;
+    };
+    decltype(jpeg_memory_mgr::request_virt_barray) request = nullptr;  // libjpeg's own
+    decltype(jpeg_memory_mgr::access_virt_barray) access = nullptr;
+    int requested = 0;  // the coefficient controller asks for one array per component, in order
+    std::array<Window, MAX_COMPONENTS> windows;
+};
+
+jvirt_barray_ptr requestCoefficients(j_common_ptr common, int pool, boolean preZero, JDIMENSION blocksPerRow,
+                                     JDIMENSION rows, JDIMENSION maxAccess)
+{
+    auto* windows = static_cast<CoefficientWindows*>(common->client_data);
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    const int component = windows->requested++;
+    if (component < info->num_components && component < MAX_COMPONENTS && !info->comp_info[component].component_needed) {
+        CoefficientWindows::Window& window = windows->windows[std::size_t(component)];
+        try {
+            const std::size_t rowCoefficients = std::size_t(blocksPerRow) * DCTSIZE2;
+            window.coefficients.assign(rowCoefficients * maxAccess, 0);
+            window.rows.resize(maxAccess);
+            for (JDIMENSION row = 0; row < maxAccess; ++row)
+                window.rows[row] = reinterpret_cast<JBLOCKROW>(window.coefficients.data() + row * rowCoefficients);
+            return reinterpret_cast<jvirt_barray_ptr>(&window);
+        } catch (const std::bad_alloc&) {
+            window = {};  // libjpeg's own array, then
+        }
+    }
+    return windows->request(common, pool, preZero, blocksPerRow, rows, maxAccess);
+}
+
+JBLOCKARRAY accessCoefficients(j_common_ptr common, jvirt_barray_ptr array, JDIMENSION firstRow, JDIMENSION rows,
+                               boolean writable)
+{
+    auto* windows = static_cast<CoefficientWindows*>(common->client_data);
+    for (CoefficientWindows::Window& window : windows->windows) {
+        if (array == reinterpret_cast<jvirt_barray_ptr>(&window))
+            return window.rows.data();  // never more rows than were asked for as the window's
+    }
+    return windows->access(common, array, firstRow, rows, writable);
+}
+
 enum class RowRead { Done, Failed, Incomplete, OtherReader, NoMemory };
 
 // The result of a reader for one of the outcomes other than Done.
@@ -217,8 +269,8 @@ std::optional<Result<DecodePicture>> rowReadFailure(RowRead read)
 }
 
 // Only plain data lives in this frame: libjpeg's errors come back through longjmp.
-RowRead readJpegRows(jpeg_decompress_struct& info, JpegErrors& errors, std::optional<DecodePictureBuilder>& builder,
-                     qint64 viewPixels)
+RowRead readJpegRows(jpeg_decompress_struct& info, JpegErrors& errors, CoefficientWindows& windows,
+                     std::optional<DecodePictureBuilder>& builder, qint64 viewPixels)
 {
     if (setjmp(errors.jump))
         return RowRead::Failed;
@@ -227,6 +279,9 @@ RowRead readJpegRows(jpeg_decompress_struct& info, JpegErrors& errors, std::opti
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
         return RowRead::OtherReader;
     info.out_color_space = JCS_GRAYSCALE;
+    windows.request = std::exchange(info.mem->request_virt_barray, requestCoefficients);
+    windows.access = std::exchange(info.mem->access_virt_barray, accessCoefficients);
+    info.client_data = &windows;
     jpeg_start_decompress(&info);
     if (info.output_components != 1 || info.output_width < 1 || info.output_height < 1)
         return RowRead::OtherReader;
@@ -261,9 +316,10 @@ std::optional<Result<DecodePicture>> loadJpeg(const QByteArray& bytes, const Ima
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
     std::optional<DecodePictureBuilder> builder;
+    CoefficientWindows windows;
     RowRead read = RowRead::Failed;
     try {
-        read = readJpegRows(info, errors, builder, viewPixels);
+        read = readJpegRows(info, errors, windows, builder, viewPixels);
     } catch (const std::bad_alloc&) {
         read = RowRead::NoMemory;
     }

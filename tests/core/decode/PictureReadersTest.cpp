@@ -11,7 +11,9 @@
 #include <QImageWriter>
 #include <QtEndian>
 #include <functional>
+#include <cstdio>
 #include <gif_lib.h>
+#include <jpeglib.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <webp/encode.h>
@@ -201,6 +203,62 @@ QByteArray interlacedPng(const QImage& picture, bool sixteenBits)
     return bytes;
 }
 
+// A JPEG by libjpeg's writer: progressive or baseline, chroma at full size (4:4:4) or halved (4:2:0).
+QByteArray libjpegFile(const QImage& picture, bool progressive, bool halfChroma)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = halfChroma ? 2 : 1;
+    if (progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
+// The grey channel libjpeg gives for a JPEG, every coefficient kept.
+LuminanceImage libjpegGrey(const QByteArray& bytes)
+{
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_GRAYSCALE;
+    jpeg_start_decompress(&info);
+    LuminanceImage grey;
+    grey.width = int(info.output_width);
+    grey.height = int(info.output_height);
+    grey.pixels.resize(std::size_t(grey.width) * std::size_t(grey.height));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = grey.pixels.data() + std::size_t(info.output_scanline) * std::size_t(grey.width);
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return grey;
+}
+
 LuminanceImage colourPath(const QByteArray& bytes)
 {
     const Result<QImage> rgb = loadDecodeImage(bytes);
@@ -286,6 +344,22 @@ TEST(PictureReaders, GreyLevelsAreThoseOfQtsReader)
         const Result<DecodePicture> picture = loadDecodePicture(s.bytes);
         ASSERT_TRUE(picture) << picture.error().toStdString();
         EXPECT_LE(largestDifference(picture->grey, colourPath(s.bytes)), s.tolerance);
+    }
+}
+
+TEST(PictureReaders, ProgressiveJpegLumaIsExactlyLibjpegsWithoutKeepingTheChroma)
+{
+    // The chroma coefficients of a progressive JPEG are not kept (their refinement scans read
+    // back scratch values): the luma must come out bit for bit as libjpeg gives it.
+    const QImage picture = testPicture({203, 117}, false);
+    for (bool halfChroma : {false, true}) {
+        for (bool progressive : {true, false}) {
+            SCOPED_TRACE(std::string(progressive ? "progressive" : "baseline") + (halfChroma ? " 4:2:0" : " 4:4:4"));
+            const QByteArray bytes = libjpegFile(picture, progressive, halfChroma);
+            const Result<DecodePicture> read = loadDecodePicture(bytes);
+            ASSERT_TRUE(read) << read.error().toStdString();
+            EXPECT_EQ(read->grey.pixels, libjpegGrey(bytes).pixels);
+        }
     }
 }
 
