@@ -47,7 +47,7 @@ struct DecodePicture {
 /// with the same weights and the same white behind transparent parts. JPEG, PNG (interlaced
 /// too), WebP, uncompressed BMP and a GIF's first frame covering its screen are read row by row
 /// by their own codecs: besides the grey levels and the detector's view (110 MB for 100
-/// megapixels) a reader holds at most what its codec must (a progressive JPEG's coefficients,
+/// megapixels) a reader holds at most what its codec must (a progressive JPEG's luma coefficients,
 /// a WebP's chroma and alpha planes, a lossless WebP's pixels inside libwebp). A JPEG's grey
 /// channel and a WebP's luma are taken as stored, within a level or two of grey made from their
 /// colours. Anything else (CMYK JPEG, RLE BMP, animated WebP, a GIF frame off its screen) goes
