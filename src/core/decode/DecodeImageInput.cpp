@@ -1,21 +1,30 @@
 #include "decode/DecodeImageInput.h"
 
 #include "common/ImageLoading.h"
+#include "decode/PictureRowReaders.h"
 #include "decode/WeChatEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
+#include <utility>
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 using namespace Qt::StringLiterals;
 
 namespace mazhou::decode {
+
+using rows::canvasFailedText;
+using rows::greyOf;
+using rows::loadFailedText;
+using rows::overWhite;
 
 namespace {
 
@@ -86,28 +95,6 @@ QImage LuminanceImage::view() const
 }
 
 namespace {
-
-QString canvasFailedText()
-{
-    return u"无法创建图片画布"_s;
-}
-
-QString loadFailedText()
-{
-    return u"图片加载失败"_s;
-}
-
-// The grey level of an opaque colour, with ZXing's weights (as LuminanceImage::fromRgb).
-inline std::uint8_t greyOf(unsigned r, unsigned g, unsigned b)
-{
-    return static_cast<std::uint8_t>((306 * r + 601 * g + 117 * b + 0x200) >> 10);
-}
-
-// A colour with coverage `alpha` laid on white: c·α + 255·(1 − α) (as flattenOnWhite).
-inline unsigned overWhite(unsigned c, unsigned alpha)
-{
-    return (c * alpha + 255 * (255 - alpha) + 127) / 255;
-}
 
 // One row of an image in one of the formats read directly; false for any other format.
 bool greyRow(const QImage& image, int y, std::uint8_t* out)
@@ -200,6 +187,7 @@ LuminanceImage oriented(LuminanceImage image, QImageIOHandler::Transformations o
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    bool endedEarly = false;  // the data ran out before the end of the image
 };
 
 void jpegFailed(j_common_ptr info)
@@ -207,13 +195,82 @@ void jpegFailed(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
-void jpegIgnoreMessage(j_common_ptr, int) {}
+// Warnings are not shown; a file that ends before its image does reads on as grey in libjpeg
+// (as in Qt's reader), and is then refused as the loader refuses it.
+void jpegWarning(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<JpegErrors*>(info->err)->endedEarly = true;
+}
 
-enum class RowRead { Done, Failed, OtherReader, NoMemory };
+// A progressive (or multi-scan) JPEG keeps every coefficient of every component until its last
+// scan: 2 bytes a pixel for each full-size component. Grey output reads the luma alone, so the
+// chroma components' coefficients go to one small scratch window each, rewritten as the scans
+// pass, instead of a whole picture's worth (4 of a 4:4:4 photo's 6 bytes a pixel, 1 of 3 at 4:2:0).
+// Their refinement scans then read back scratch values and lose step within their own entropy
+// data, which ends at the next marker: the luma and its output are untouched.
+struct CoefficientWindows {
+    struct Window {
+        std::vector<JCOEF> coefficients;
+        std::vector<JBLOCKROW> rows;
+    };
+    decltype(jpeg_memory_mgr::request_virt_barray) request = nullptr;  // libjpeg's own
+    decltype(jpeg_memory_mgr::access_virt_barray) access = nullptr;
+    int requested = 0;  // the coefficient controller asks for one array per component, in order
+    std::array<Window, MAX_COMPONENTS> windows;
+};
+
+jvirt_barray_ptr requestCoefficients(j_common_ptr common, int pool, boolean preZero, JDIMENSION blocksPerRow,
+                                     JDIMENSION rows, JDIMENSION maxAccess)
+{
+    auto* windows = static_cast<CoefficientWindows*>(common->client_data);
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    const int component = windows->requested++;
+    if (component < info->num_components && component < MAX_COMPONENTS && !info->comp_info[component].component_needed) {
+        CoefficientWindows::Window& window = windows->windows[std::size_t(component)];
+        try {
+            const std::size_t rowCoefficients = std::size_t(blocksPerRow) * DCTSIZE2;
+            window.coefficients.assign(rowCoefficients * maxAccess, 0);
+            window.rows.resize(maxAccess);
+            for (JDIMENSION row = 0; row < maxAccess; ++row)
+                window.rows[row] = reinterpret_cast<JBLOCKROW>(window.coefficients.data() + row * rowCoefficients);
+            return reinterpret_cast<jvirt_barray_ptr>(&window);
+        } catch (const std::bad_alloc&) {
+            window = {};  // libjpeg's own array, then
+        }
+    }
+    return windows->request(common, pool, preZero, blocksPerRow, rows, maxAccess);
+}
+
+JBLOCKARRAY accessCoefficients(j_common_ptr common, jvirt_barray_ptr array, JDIMENSION firstRow, JDIMENSION rows,
+                               boolean writable)
+{
+    auto* windows = static_cast<CoefficientWindows*>(common->client_data);
+    for (CoefficientWindows::Window& window : windows->windows) {
+        if (array == reinterpret_cast<jvirt_barray_ptr>(&window))
+            return window.rows.data();  // never more rows than were asked for as the window's
+    }
+    return windows->access(common, array, firstRow, rows, writable);
+}
+
+enum class RowRead { Done, Failed, Incomplete, OtherReader, NoMemory };
+
+// The result of a reader for one of the outcomes other than Done.
+std::optional<Result<DecodePicture>> rowReadFailure(RowRead read)
+{
+    switch (read) {
+    case RowRead::Done: break;
+    case RowRead::OtherReader: return std::nullopt;
+    case RowRead::Failed: return fail(loadFailedText());
+    case RowRead::Incomplete: return fail(kIncompleteImageText.toString());
+    case RowRead::NoMemory: return fail(canvasFailedText());
+    }
+    return fail(loadFailedText());
+}
 
 // Only plain data lives in this frame: libjpeg's errors come back through longjmp.
-RowRead readJpegRows(jpeg_decompress_struct& info, JpegErrors& errors, std::optional<DecodePictureBuilder>& builder,
-                     qint64 viewPixels)
+RowRead readJpegRows(jpeg_decompress_struct& info, JpegErrors& errors, CoefficientWindows& windows,
+                     std::optional<DecodePictureBuilder>& builder, qint64 viewPixels)
 {
     if (setjmp(errors.jump))
         return RowRead::Failed;
@@ -222,6 +279,9 @@ RowRead readJpegRows(jpeg_decompress_struct& info, JpegErrors& errors, std::opti
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
         return RowRead::OtherReader;
     info.out_color_space = JCS_GRAYSCALE;
+    windows.request = std::exchange(info.mem->request_virt_barray, requestCoefficients);
+    windows.access = std::exchange(info.mem->access_virt_barray, accessCoefficients);
+    info.client_data = &windows;
     jpeg_start_decompress(&info);
     if (info.output_components != 1 || info.output_width < 1 || info.output_height < 1)
         return RowRead::OtherReader;
@@ -243,7 +303,7 @@ RowRead readJpegRows(jpeg_decompress_struct& info, JpegErrors& errors, std::opti
         builder->rowDone(y);
     }
     jpeg_finish_decompress(&info);
-    return RowRead::Done;
+    return errors.endedEarly ? RowRead::Incomplete : RowRead::Done;
 }
 
 std::optional<Result<DecodePicture>> loadJpeg(const QByteArray& bytes, const ImageHeader& header, qint64 viewPixels)
@@ -252,23 +312,20 @@ std::optional<Result<DecodePicture>> loadJpeg(const QByteArray& bytes, const Ima
     JpegErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = jpegFailed;
-    errors.manager.emit_message = jpegIgnoreMessage;  // a truncated file reads on as grey, as with Qt's reader
+    errors.manager.emit_message = jpegWarning;
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
     std::optional<DecodePictureBuilder> builder;
+    CoefficientWindows windows;
     RowRead read = RowRead::Failed;
     try {
-        read = readJpegRows(info, errors, builder, viewPixels);
+        read = readJpegRows(info, errors, windows, builder, viewPixels);
     } catch (const std::bad_alloc&) {
         read = RowRead::NoMemory;
     }
     jpeg_destroy_decompress(&info);
-    switch (read) {
-    case RowRead::OtherReader: return std::nullopt;
-    case RowRead::Failed: return fail(loadFailedText());
-    case RowRead::NoMemory: return fail(canvasFailedText());
-    case RowRead::Done: break;
-    }
+    if (read != RowRead::Done)
+        return rowReadFailure(read);
     return builder->finish(header.orientation);
 }
 
@@ -277,12 +334,23 @@ std::optional<Result<DecodePicture>> loadJpeg(const QByteArray& bytes, const Ima
 struct PngSource {
     const QByteArray* bytes;
     qsizetype at = 0;
+    bool readingEnd = false;     // the chunks after the pixels
+    bool endCrcMissing = false;  // the file ends inside the last chunk's CRC
 };
 
 void pngRead(png_structp png, png_bytep data, png_size_t length)
 {
     auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (qsizetype(length) > source->bytes->size() - source->at)
+    const qsizetype left = source->bytes->size() - source->at;
+    if (source->readingEnd && length == 4 && left < 4) {
+        // As Qt's reader does, a file without the last CRC reads to its end (IEND's CRC given).
+        static const png_byte iendCrc[4] = {0xae, 0x42, 0x60, 0x82};
+        std::memcpy(data, iendCrc, 4);
+        source->at = source->bytes->size();
+        source->endCrcMissing = true;
+        return;
+    }
+    if (qsizetype(length) > left)
         png_error(png, "truncated");
     std::memcpy(data, source->bytes->constData() + source->at, length);
     source->at += qsizetype(length);
@@ -296,15 +364,31 @@ void pngFailed(png_structp png, png_const_charp)
     png_longjmp(png, 1);
 }
 
+// A PNG pixel, expanded to 8-bit RGBA, as its grey level on white.
+inline std::uint8_t pngGrey(const png_byte* in)
+{
+    const unsigned alpha = in[3];
+    return alpha == 255 ? greyOf(in[0], in[1], in[2])
+                        : greyOf(overWhite(in[0], alpha), overWhite(in[1], alpha), overWhite(in[2], alpha));
+}
+
+// The chunks after the pixels, up to IEND, read as Qt's reader reads them: a fault there fails
+// the picture; a file whose IEND lacks only its CRC has every row, yet the loader refuses it as
+// incomplete.
+RowRead readPngEnd(png_structp png, PngSource& source)
+{
+    source.readingEnd = true;
+    png_read_end(png, nullptr);
+    return source.endCrcMissing ? RowRead::Incomplete : RowRead::Done;
+}
+
 RowRead readPngRows(png_structp png, png_infop info, std::optional<DecodePictureBuilder>& builder,
-                    std::vector<png_byte>& rgba, qint64 viewPixels)
+                    std::vector<png_byte>& rgba, PngSource& source, qint64 viewPixels)
 {
     if (setjmp(png_jmpbuf(png)))
         return RowRead::Failed;
     png_read_info(png, info);
-    // Interlaced rows come in seven passes over the whole picture: Qt's reader holds it.
-    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
-        return RowRead::OtherReader;
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     // Every pixel as 8-bit RGBA: palettes, grey, low depths and tRNS expanded, 16 bits rounded.
     png_set_expand(png);
     png_set_scale_16(png);
@@ -322,18 +406,33 @@ RowRead readPngRows(png_structp png, png_infop info, std::optional<DecodePicture
         builder.emplace(std::move(*made));
     }
     rgba.resize(std::size_t(width) * 4);
-    for (int y = 0; y < int(height); ++y) {
-        png_read_row(png, rgba.data(), nullptr);
-        std::uint8_t* out = builder->row(y);
-        const png_byte* in = rgba.data();
-        for (png_uint_32 x = 0; x < width; ++x, in += 4) {
-            const unsigned alpha = in[3];
-            out[x] = alpha == 255 ? greyOf(in[0], in[1], in[2])
-                                  : greyOf(overWhite(in[0], alpha), overWhite(in[1], alpha), overWhite(in[2], alpha));
+    if (!interlaced) {
+        for (int y = 0; y < int(height); ++y) {
+            png_read_row(png, rgba.data(), nullptr);
+            std::uint8_t* out = builder->row(y);
+            for (png_uint_32 x = 0; x < width; ++x)
+                out[x] = pngGrey(rgba.data() + 4 * x);
+            builder->rowDone(y);
         }
-        builder->rowDone(y);
+        return readPngEnd(png, source);
     }
-    return RowRead::Done;
+    // Interlaced (Adam7): seven reduced pictures, read as they are stored, each pixel of the
+    // picture in exactly one of them; the view is gathered once every row is whole.
+    for (int pass = 0; pass < 7; ++pass) {
+        const png_uint_32 columns = PNG_PASS_COLS(width, pass);
+        const png_uint_32 rows = PNG_PASS_ROWS(height, pass);
+        if (columns == 0 || rows == 0)
+            continue;  // libpng skips an empty pass too
+        for (png_uint_32 r = 0; r < rows; ++r) {
+            png_read_row(png, rgba.data(), nullptr);
+            std::uint8_t* out = builder->row(int(PNG_ROW_FROM_PASS_ROW(r, pass)));
+            for (png_uint_32 c = 0; c < columns; ++c)
+                out[PNG_COL_FROM_PASS_COL(c, pass)] = pngGrey(rgba.data() + 4 * c);
+        }
+    }
+    for (int y = 0; y < int(height); ++y)
+        builder->rowDone(y);
+    return readPngEnd(png, source);
 }
 
 std::optional<Result<DecodePicture>> loadPng(const QByteArray& bytes, const ImageHeader& header, qint64 viewPixels)
@@ -352,17 +451,13 @@ std::optional<Result<DecodePicture>> loadPng(const QByteArray& bytes, const Imag
     std::vector<png_byte> rgba;
     RowRead read = RowRead::Failed;
     try {
-        read = readPngRows(png, info, builder, rgba, viewPixels);
+        read = readPngRows(png, info, builder, rgba, source, viewPixels);
     } catch (const std::bad_alloc&) {
         read = RowRead::NoMemory;
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    switch (read) {
-    case RowRead::OtherReader: return std::nullopt;
-    case RowRead::Failed: return fail(loadFailedText());
-    case RowRead::NoMemory: return fail(canvasFailedText());
-    case RowRead::Done: break;
-    }
+    if (read != RowRead::Done)
+        return rowReadFailure(read);
     return builder->finish(header.orientation);
 }
 
@@ -487,13 +582,20 @@ Result<DecodePicture> loadDecodePicture(const QByteArray& bytes)
     const Result<ImageHeader> header = readImageHeader(bytes);
     if (!header)
         return fail(header.error());
-    std::optional<Result<DecodePicture>> read;
-    if (!header->size.isValid())
+    const QByteArray& format = header->format;
+    rows::PictureRead read;
+    if (format == "bmp")
+        read = rows::readBmp(bytes, kMaxDetectorPixels);  // a top-down BMP announces no size to Qt
+    else if (!header->size.isValid())
         read = std::nullopt;
-    else if (header->format == "jpeg" || header->format == "jpg")
+    else if (format == "jpeg" || format == "jpg")
         read = loadJpeg(bytes, *header, kMaxDetectorPixels);
-    else if (header->format == "png")
+    else if (format == "png")
         read = loadPng(bytes, *header, kMaxDetectorPixels);
+    else if (format == "webp")
+        read = rows::readWebp(bytes, *header, kMaxDetectorPixels);
+    else if (format == "gif")
+        read = rows::readGif(bytes, kMaxDetectorPixels);
     if (read)
         return std::move(*read);
     return loadWithQt(bytes, kMaxDetectorPixels);

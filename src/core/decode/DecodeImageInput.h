@@ -44,11 +44,15 @@ struct DecodePicture {
 };
 
 /// Reads an image file (the formats and limits of loadDecodeImage) straight into grey levels
-/// with the same weights and the same white behind transparent parts. JPEG and PNG files are
-/// read row by row (a JPEG's grey channel is taken as stored): at most the grey levels and the
-/// detector's view are ever held, 110 MB for 100 megapixels. Other formats (and interlaced PNG,
-/// CMYK JPEG) go through Qt's reader and are turned grey in strips before the picture is freed.
-/// Fails with "图片加载失败" or "无法创建图片画布", as loadDecodeImage does.
+/// with the same weights and the same white behind transparent parts. JPEG, PNG (interlaced
+/// too), WebP, uncompressed BMP and a GIF's first frame covering its screen are read row by row
+/// by their own codecs: besides the grey levels and the detector's view (110 MB for 100
+/// megapixels) a reader holds at most what its codec must (a progressive JPEG's luma coefficients,
+/// a WebP's chroma and alpha planes, a lossless WebP's pixels inside libwebp). A JPEG's grey
+/// channel and a WebP's luma are taken as stored, within a level or two of grey made from their
+/// colours. Anything else (CMYK JPEG, RLE BMP, animated WebP, a GIF frame off its screen) goes
+/// through Qt's reader and is turned grey in strips before the picture is freed.
+/// Fails with "图片加载失败", "图片不完整" or "无法创建图片画布", as loadDecodeImage does.
 Result<DecodePicture> loadDecodePicture(const QByteArray& bytes);
 
 /// Collects a picture given as rows of grey levels, top to bottom, and makes the detector's
@@ -59,7 +63,8 @@ public:
     /// `viewPixels`, for a view of at most that many. Fails with "无法创建图片画布".
     static Result<DecodePictureBuilder> create(int width, int height, qint64 viewPixels);
 
-    /// Where row `y` goes; rows are given in order, each exactly once, then rowDone().
+    /// Where row `y` goes. Each row is written once, and rowDone() is called for the rows in
+    /// order, each after its row is written (an interlaced picture writes all, then calls all).
     std::uint8_t* row(int y) { return m_picture.grey.pixels.data() + std::size_t(y) * std::size_t(m_picture.grey.width); }
     void rowDone(int y);
     /// Sets row `y` from a strip of a QImage of any format (transparent parts on white).
