@@ -154,7 +154,7 @@ int serveRequests(int input, int output, const DecodeWorkerHook& beforeStage)
     int images = 0;
     HeldPdf pdf;  // the PDF whose pages are being read
     while (std::optional<QByteArray> body = readFrame(input)) {
-        std::optional<protocol::Request> request = protocol::readRequest(*body);
+        std::optional<protocol::Request> request = protocol::readRequest(std::move(*body));
         body.reset();  // the request holds the file: one copy of it is enough
         if (!request)
             return 2;

@@ -10,11 +10,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <QtEndian>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +31,8 @@ constexpr int kImageTimeoutSeconds = 120;
 // A helper without work for this long ends; the next image starts a new one.
 constexpr auto kIdleHelperLifetime = std::chrono::seconds{60};
 constexpr int kWaitSliceMs = 100;
+// A file is sent to a helper this much at a time.
+constexpr qsizetype kSendSliceBytes = 4 << 20;
 
 QString timedOutText()
 {
@@ -163,11 +167,32 @@ public:
         return {};
     }
 
-    bool send(const QByteArray& body)
+    bool send(const QByteArray& body) { return send(protocol::SplitBody{body, {}, {}}); }
+
+    // Sends a framed body; its large field goes a slice at a time from the caller's memory, so
+    // the process's write buffer never holds more than a slice of it.
+    bool send(const protocol::SplitBody& body)
     {
         if (!m_process || m_process->state() != QProcess::Running)
             return false;
-        m_process->write(protocol::frame(body));
+        QByteArray header(4, Qt::Uninitialized);
+        qToBigEndian(static_cast<quint32>(body.size()), header.data());
+        if (!write(header + body.before))
+            return false;
+        for (qsizetype at = 0; at < body.bytes.size(); at += kSendSliceBytes) {
+            if (!write(QByteArray::fromRawData(body.bytes.constData() + at, std::min(kSendSliceBytes, body.bytes.size() - at))))
+                return false;
+        }
+        return write(body.after);
+    }
+
+    // Writes `bytes` and waits until the helper has taken them; false (and the helper stopped)
+    // when it died or the pool is stopping.
+    bool write(const QByteArray& bytes)
+    {
+        if (bytes.isEmpty())
+            return true;
+        m_process->write(bytes.constData(), bytes.size());
         while (m_process->bytesToWrite() > 0) {
             if (!m_process->waitForBytesWritten(kWaitSliceMs)) {
                 if (m_process->state() != QProcess::Running || m_pool.isStopping()) {
@@ -213,17 +238,17 @@ public:
     bool timedOut() const { return m_timedOut; }
 
     // The request for `job`: a PDF's bytes go along only when this helper does not hold it yet.
-    QByteArray request(const Job& job, protocol::StageMask skipped)
+    protocol::SplitBody request(const Job& job, protocol::StageMask skipped)
     {
         switch (job.kind) {
         case Job::Kind::Image:
-            return protocol::decodeImage(job.bytes, job.target, skipped);
+            return protocol::decodeImageParts(job.bytes, job.target, skipped);
         case Job::Kind::OpenPdf:
-            return protocol::openPdf(job.pdf, m_heldPdf == job.pdf ? QByteArray() : job.bytes);
+            return protocol::openPdfParts(job.pdf, m_heldPdf == job.pdf ? QByteArray() : job.bytes);
         case Job::Kind::PdfPage:
             break;
         }
-        return protocol::decodePdfPage(job.pdf, m_heldPdf == job.pdf ? QByteArray() : job.bytes, job.page, job.target,
+        return protocol::decodePdfPageParts(job.pdf, m_heldPdf == job.pdf ? QByteArray() : job.bytes, job.page, job.target,
                                        skipped);
     }
 

@@ -21,6 +21,50 @@ QByteArray body(Kind kind, Write write)
     return bytes;
 }
 
+// A body with one byte array in it, written as QDataStream writes a QByteArray (its length,
+// 0xFFFFFFFF for a null one, then its bytes) but with the bytes left where they are.
+template <typename WriteBefore, typename WriteAfter>
+SplitBody splitBody(Kind kind, WriteBefore writeBefore, const QByteArray& bytes, WriteAfter writeAfter)
+{
+    SplitBody split;
+    split.before = body(kind, [&](QDataStream& out) {
+        writeBefore(out);
+        out << (bytes.isNull() ? quint32(0xFFFFFFFFu) : static_cast<quint32>(bytes.size()));
+    });
+    split.bytes = bytes;
+    QDataStream out(&split.after, QIODevice::WriteOnly);
+    out.setVersion(kStreamVersion);
+    writeAfter(out);
+    return split;
+}
+
+// Where a byte array lies in a body being read: its bytes are skipped, and taken afterwards.
+struct ByteField {
+    qint64 at = 0;
+    qint64 size = 0;
+    bool null = true;
+};
+
+void readByteField(QDataStream& in, ByteField& field)
+{
+    quint32 length = 0;
+    in >> length;
+    if (in.status() != QDataStream::Ok || length == 0xFFFFFFFFu)
+        return;
+    field = {in.device()->pos(), qint64(length), false};
+    if (in.skipRawData(int(length)) != int(length))
+        in.setStatus(QDataStream::ReadPastEnd);
+}
+
+QByteArray takeByteField(QByteArray body, const ByteField& field)
+{
+    if (field.null)
+        return {};
+    body.remove(0, qsizetype(field.at));
+    body.truncate(qsizetype(field.size));
+    return body;
+}
+
 // A flag is written as 0 or 1; any other byte marks a damaged body.
 void readFlag(QDataStream& in, bool& flag)
 {
@@ -79,9 +123,13 @@ QByteArray prepareDetector()
 
 QByteArray decodeImage(const QByteArray& imageBytes, DecodeTarget target, StageMask skipped)
 {
-    return body(Kind::DecodeImage, [&](QDataStream& out) {
-        out << imageBytes << static_cast<quint8>(target) << skipped;
-    });
+    return decodeImageParts(imageBytes, target, skipped).joined();
+}
+
+SplitBody decodeImageParts(const QByteArray& imageBytes, DecodeTarget target, StageMask skipped)
+{
+    return splitBody(Kind::DecodeImage, [](QDataStream&) {}, imageBytes,
+                     [&](QDataStream& out) { out << static_cast<quint8>(target) << skipped; });
 }
 
 QByteArray stageStarted(DecodeStage stage)
@@ -105,7 +153,12 @@ QByteArray imageDone(const Result<QList<DecodeResult>>& results, bool detectorUn
 
 QByteArray openPdf(quint64 document, const QByteArray& pdfBytes)
 {
-    return body(Kind::OpenPdf, [&](QDataStream& out) { out << document << pdfBytes; });
+    return openPdfParts(document, pdfBytes).joined();
+}
+
+SplitBody openPdfParts(quint64 document, const QByteArray& pdfBytes)
+{
+    return splitBody(Kind::OpenPdf, [&](QDataStream& out) { out << document; }, pdfBytes, [](QDataStream&) {});
 }
 
 QByteArray pdfOpened(const Result<int>& pageCount)
@@ -121,51 +174,68 @@ QByteArray pdfOpened(const Result<int>& pageCount)
 
 QByteArray decodePdfPage(quint64 document, const QByteArray& pdfBytes, int page, DecodeTarget target, StageMask skipped)
 {
-    return body(Kind::DecodePdfPage, [&](QDataStream& out) {
-        out << document << pdfBytes << static_cast<quint32>(page) << static_cast<quint8>(target) << skipped;
+    return decodePdfPageParts(document, pdfBytes, page, target, skipped).joined();
+}
+
+SplitBody decodePdfPageParts(quint64 document, const QByteArray& pdfBytes, int page, DecodeTarget target,
+                             StageMask skipped)
+{
+    return splitBody(Kind::DecodePdfPage, [&](QDataStream& out) { out << document; }, pdfBytes, [&](QDataStream& out) {
+        out << static_cast<quint32>(page) << static_cast<quint8>(target) << skipped;
     });
 }
 
-std::optional<Request> readRequest(const QByteArray& bytes)
+std::optional<Request> readRequest(QByteArray body)
 {
-    QDataStream in(bytes);
-    in.setVersion(kStreamVersion);
-    quint8 kind = 0;
-    in >> kind;
     Request request;
-    switch (static_cast<Kind>(kind)) {
-    case Kind::PrepareDetector:
-        request.kind = Kind::PrepareDetector;
-        break;
-    case Kind::DecodeImage: {
-        quint8 target = 0;
-        in >> request.imageBytes >> target >> request.skipped;
-        if (target > static_cast<quint8>(DecodeTarget::Barcode) || (request.skipped & ~kKnownStages))
+    ByteField file;
+    {
+        QDataStream in(body);
+        in.setVersion(kStreamVersion);
+        quint8 kind = 0;
+        in >> kind;
+        switch (static_cast<Kind>(kind)) {
+        case Kind::PrepareDetector:
+            request.kind = Kind::PrepareDetector;
+            break;
+        case Kind::DecodeImage: {
+            quint8 target = 0;
+            readByteField(in, file);
+            in >> target >> request.skipped;
+            if (target > static_cast<quint8>(DecodeTarget::Barcode) || (request.skipped & ~kKnownStages))
+                return std::nullopt;
+            request.kind = Kind::DecodeImage;
+            request.target = static_cast<DecodeTarget>(target);
+            break;
+        }
+        case Kind::OpenPdf:
+            in >> request.document;
+            readByteField(in, file);
+            request.kind = Kind::OpenPdf;
+            break;
+        case Kind::DecodePdfPage: {
+            quint32 page = 0;
+            quint8 target = 0;
+            in >> request.document;
+            readByteField(in, file);
+            in >> page >> target >> request.skipped;
+            if (page >= kMostPdfPages || target > static_cast<quint8>(DecodeTarget::Barcode)
+                || (request.skipped & ~kKnownStages))
+                return std::nullopt;
+            request.kind = Kind::DecodePdfPage;
+            request.page = int(page);
+            request.target = static_cast<DecodeTarget>(target);
+            break;
+        }
+        default:
             return std::nullopt;
-        request.kind = Kind::DecodeImage;
-        request.target = static_cast<DecodeTarget>(target);
-        break;
-    }
-    case Kind::OpenPdf:
-        in >> request.document >> request.imageBytes;
-        request.kind = Kind::OpenPdf;
-        break;
-    case Kind::DecodePdfPage: {
-        quint32 page = 0;
-        quint8 target = 0;
-        in >> request.document >> request.imageBytes >> page >> target >> request.skipped;
-        if (page >= kMostPdfPages || target > static_cast<quint8>(DecodeTarget::Barcode) || (request.skipped & ~kKnownStages))
+        }
+        if (!readWhole(in))
             return std::nullopt;
-        request.kind = Kind::DecodePdfPage;
-        request.page = int(page);
-        request.target = static_cast<DecodeTarget>(target);
-        break;
     }
-    default:
-        return std::nullopt;
-    }
-    if (!readWhole(in))
-        return std::nullopt;
+    // The stream over the body is gone: the file's bytes are moved to the front of the body's
+    // own memory, which becomes the request's, rather than copied out of it.
+    request.imageBytes = takeByteField(std::move(body), file);
     return request;
 }
 

@@ -50,8 +50,25 @@ FrameCut takeFrame(QByteArray& stream, QByteArray& body, quint32 limit);
 using StageMask = quint8;
 inline constexpr StageMask stageBit(DecodeStage stage) { return StageMask(1u << unsigned(stage)); }
 
+/// A request body in three parts: its one large field (an image's or a PDF's bytes) shares
+/// the caller's memory, so that a file of hundreds of megabytes is sent from where it lies
+/// rather than copied into a body and again into the process's write buffer. The body is
+/// `before` + `bytes` + `after`.
+struct SplitBody {
+    QByteArray before;
+    QByteArray bytes;
+    QByteArray after;
+
+    qsizetype size() const { return before.size() + bytes.size() + after.size(); }
+    QByteArray joined() const { return before + bytes + after; }
+};
+
 /// Bodies of the messages.
 QByteArray prepareDetector();
+SplitBody decodeImageParts(const QByteArray& imageBytes, DecodeTarget target, StageMask skipped);
+SplitBody openPdfParts(quint64 document, const QByteArray& pdfBytes);
+SplitBody decodePdfPageParts(quint64 document, const QByteArray& pdfBytes, int page, DecodeTarget target,
+                             StageMask skipped);
 QByteArray decodeImage(const QByteArray& imageBytes, DecodeTarget target, StageMask skipped);
 QByteArray stageStarted(DecodeStage stage);
 QByteArray imageDone(const Result<QList<DecodeResult>>& results, bool detectorUnavailable);
@@ -71,7 +88,9 @@ struct Request {
     DecodeTarget target = DecodeTarget::All;
     StageMask skipped = 0;
 };
-std::optional<Request> readRequest(const QByteArray& body);
+/// Reads a request body; the file's bytes are taken over in the body's own memory (pass the
+/// body moved in to have no copy made).
+std::optional<Request> readRequest(QByteArray body);
 
 /// An answer taken apart, under the same rules as a request. A failure needs its text and a
 /// symbol its content and type name: an answer without them is damaged.

@@ -4,7 +4,14 @@
 #include "decode/DecodeWorker.h"
 #include "decode/Decoding.h"
 #include "decode/WorkerProtocol.h"
+#include "config/GeneratorConfig.h"
+#include "render/CodeImage.h"
 #include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
 
 #include <QScopeGuard>
 #include <gtest/gtest.h>
@@ -132,6 +139,51 @@ TEST(WorkerProtocol, StreamIsCutAtItsFramesAndAnOversizedFrameIsDamage)
     EXPECT_EQ(protocol::takeFrame(oversized, body, 17), protocol::FrameCut::Partial);
     EXPECT_FALSE(protocol::frameBodySize("\xff\xff\xff\xff", protocol::kMaxFrameBytes));
     EXPECT_EQ(protocol::frameBodySize("\x00\x00\x01\x02", protocol::kMaxFrameBytes), 258u);
+}
+
+TEST(WorkerProtocol, SplitBodiesAreTheBodiesAsOneWritesThem)
+{
+    // The large field sent from its own memory: the same bytes as the body written in one go,
+    // for a file, an empty one and none (a PDF the helper holds already).
+    for (const QByteArray& bytes : {QByteArray("%PDF-1.7 …"), QByteArray(""), QByteArray()}) {
+        const protocol::SplitBody page = protocol::decodePdfPageParts(7, bytes, 3, DecodeTarget::All, 0);
+        const auto read = protocol::readRequest(page.joined());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->imageBytes, bytes);
+        EXPECT_EQ(read->page, 3);
+        EXPECT_EQ(page.bytes.constData(), bytes.constData()) << "shared, not copied";
+        const auto open = protocol::readRequest(protocol::openPdfParts(9, bytes).joined());
+        ASSERT_TRUE(open);
+        EXPECT_EQ(open->document, 9u);
+        EXPECT_EQ(open->imageBytes.isNull(), bytes.isNull());
+    }
+}
+
+TEST(WorkerProtocol, AFileOfManySlicesReachesTheHelperWhole)
+{
+    // A picture file of some 12 MB (noise around a QR code) goes to the helper in slices and
+    // is read there as one file.
+    const QString text = u"https://example.com/切片/发送"_s;
+    const auto code = mazhou::render::renderCodeImage({1, text, text}, mazhou::render::findSymbology(u"qrcode"),
+                                                      mazhou::config::defaultGeneratorConfig());
+    ASSERT_TRUE(code);
+    QImage picture(2400, 1800, QImage::Format_RGB32);
+    QRandomGenerator random(5);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] = random.generate() | 0xff000000u;
+    }
+    QPainter(&picture).drawImage(800, 500, QImage::fromData(*code));
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    ASSERT_GT(file.size(), 8 << 20);
+    const auto results = decodeImage(file, DecodeTarget::All);
+    ASSERT_TRUE(results) << results.error().toStdString();
+    ASSERT_EQ(results->size(), 1);
+    EXPECT_EQ(results->at(0).content, text);
 }
 
 TEST(WorkerProtocol, AHelperSendingDamagedBytesCostsTheImageAtOnce)
