@@ -5,6 +5,7 @@
 #include "common/ImageLoading.h"
 #include "decode/DecodeImageInput.h"
 #include "decode/EngineModule.h"
+#include "decode/PhantomSymbols.h"
 #include "decode/QrText.h"
 #include "decode/WeChatEngine.h"
 
@@ -21,6 +22,9 @@ using namespace Qt::StringLiterals;
 namespace mazhou::batch {
 
 namespace {
+
+/// A shorter Interleaved 2 of 5 is what misreads of other symbols look like.
+constexpr QStringView kShortItfText = u"校验失败：交叉二五码少于 6 位数字时，扫码器（和本程序的识别）会当作误读而忽略，请用至少 6 位的偶数位数字";
 
 // The reader's name of the symbology a catalog entry draws; empty where it has none.
 const char* readerFormatName(const QString& id)
@@ -336,8 +340,13 @@ VerifyResult verifyCodeImage(const QByteArray& image, const QString& content, co
     if (texts.isEmpty())
         return {VerifyStatus::Failed, unreadable};
     for (const QString& text : texts) {
-        if (decodedMatches(text, content, symbology))
-            return {VerifyStatus::Verified, {}};
+        if (!decodedMatches(text, content, symbology))
+            continue;
+        // Read here, but a read the program's own decoder drops as a likely misread (and
+        // scanners with it): such a code cannot be trusted on a label.
+        if (format == ZXing::BarcodeFormat::ITF && !decode::isPlausibleLinearText(u"itf"_s, text))
+            return {VerifyStatus::Failed, kShortItfText.toString()};
+        return {VerifyStatus::Verified, {}};
     }
     QString shown = texts.first();
     if (shown.size() > 40)

@@ -28,7 +28,8 @@ bool canVerify(const render::SymbologyDef& symbology);
 /// finds nothing the program's thorough reader tries, and for QR codes the QR detector too,
 /// which finds styled codes the others miss. A light symbol on a dark ground is not read:
 /// scanners expect dark modules. Fails with "校验失败：无法识别",
-/// "校验失败：识别结果 “…” 与内容不符", or "校验失败：无法加载解码组件：…" when a QR code
+/// "校验失败：识别结果 “…” 与内容不符", "校验失败：交叉二五码少于 6 位数字时…" (an
+/// Interleaved 2 of 5 shorter than the program's decoder accepts), or "校验失败：无法加载解码组件：…" when a QR code
 /// needs the detector and the decoding module cannot be loaded. Thread-safe.
 VerifyResult verifyCodeImage(const QByteArray& image, const QString& content, const render::SymbologyDef& symbology);
 

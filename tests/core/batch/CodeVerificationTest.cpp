@@ -77,6 +77,30 @@ TEST(CodeVerification, EverySymbologyTheReaderKnowsReadsBackAsItsContent)
     EXPECT_GE(verified, 23);
 }
 
+TEST(CodeVerification, AnInterleaved2of5ShorterThanTheDecoderTakesFails)
+{
+    // The program's decoder (and many scanners) drop ITF reads under 6 digits as misreads of
+    // other symbols: a label carrying one would never be read back.
+    const render::SymbologyDef& itf = render::findSymbology(u"interleaved2of5"_s);
+    struct Case {
+        QString content;
+        bool verified;
+    };
+    const Case cases[] = {
+        /*0*/ {u"12"_s, false},
+        /*1*/ {u"1234"_s, false},
+        /*2*/ {u"123"_s, false},  // written as 0123
+        /*3*/ {u"12345"_s, true},  // written as 012345
+        /*4*/ {u"123456"_s, true},
+    };
+    for (const Case& c : cases) {
+        const VerifyResult result = verifyCodeImage(rendered(itf.id, c.content), c.content, itf);
+        EXPECT_EQ(result.status == VerifyStatus::Verified, c.verified) << c.content.toStdString();
+        if (!c.verified)
+            EXPECT_TRUE(result.reason.startsWith(u"校验失败：交叉二五码少于 6 位数字"_s)) << result.reason.toStdString();
+    }
+}
+
 TEST(CodeVerification, StyledQrCodesAreReadBackToo)
 {
     const QString content = u"https://example.com/styled"_s;
