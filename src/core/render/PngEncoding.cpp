@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 #include <zlib.h>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -232,6 +233,8 @@ public:
     int height() const { return m_size.height(); }
     bool scaled() const { return m_scaled; }
     int sourceRow(int y) const { return m_scaled ? nearestSourcePixel(y, m_size.height(), m_sourceHeight) : y; }
+    /// For a scaled picture: its columns in runs that take one source column.
+    const std::vector<SampleRun>& columns() const { return m_columns; }
 
     /// `visit(x, source pixel)` for every pixel of a written row, left to right, from its source row.
     template<typename Visit>
@@ -289,14 +292,23 @@ QByteArray encodeIndexed(const QImage& image, const Sampling& sampling)
         }
         const size_t start = distinctRows.size();
         distinctRows.resize(start + static_cast<size_t>(width));
-        bool full = false;
-        sampling.forEachPixel(line, [&](int x, quint32 argb) {
-            const int index = palette.indexOf(argb);
-            full = full || index < 0;
-            distinctRows[start + static_cast<size_t>(x)] = static_cast<quint8>(index);
-        });
-        if (full)
-            return {};
+        quint8* indices = distinctRows.data() + start;
+        if (!sampling.scaled()) {
+            for (int x = 0; x < width; ++x) {
+                const int index = palette.indexOf(line[x]);
+                if (index < 0)
+                    return {};
+                indices[x] = static_cast<quint8>(index);
+            }
+        } else {
+            // One look-up for each source pixel, its index repeated over the pixels it covers.
+            for (const SampleRun& run : sampling.columns()) {
+                const int index = palette.indexOf(line[run.source]);
+                if (index < 0)
+                    return {};
+                indices = std::fill_n(indices, run.length, static_cast<quint8>(index));
+            }
+        }
         if (sampling.scaled() && y > 0
             && std::memcmp(distinctRows.data() + start - width, distinctRows.data() + start, size_t(width)) == 0) {
             distinctRows.resize(start);
