@@ -34,14 +34,18 @@ for ((run = 0; run < runs; run++)); do
         rm -rf "$out" && mkdir -p "$out"
         case $name in
         zint) command=("$peers/peers/zint_batch.sh" "$type" "$list" "$out") ;;
-        mazhou) command=("$root/bench/batch/peer_adapter.sh" "$type" "$list" "$out") ;;
-        other) command=(env "MAZHOU=$other/mazhou" "$root/bench/batch/peer_adapter.sh" "$type" "$list" "$out") ;;
+        mazhou | other) command=("$root/bench/batch/peer_adapter.sh" "$type" "$list" "$out") ;;
         esac
-        /usr/bin/time -f '%U %S %e' -o "$work/time" "${command[@]}"
+        binary=$root/build/src/cli/mazhou
+        [[ $name == other ]] && binary=$other/mazhou
+        # Wall time from bash's clock (to the millisecond; /usr/bin/time rounds to 10 ms).
+        start=$EPOCHREALTIME
+        MAZHOU=$binary /usr/bin/time -f '%U %S' -o "$work/time" "${command[@]}"
+        end=$EPOCHREALTIME
         written=$(find "$out" -name '*.png' | wc -l)
         [[ $written -eq $(wc -l <"$list") ]] || { echo "$name wrote $written PNGs" >&2; exit 1; }
         cpu=$(awk '{ printf "%.2f", $1 + $2 }' "$work/time")
-        wall=$(awk '{ print $3 }' "$work/time")
+        wall=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
         echo "run $run  $name  cpu $cpu s  wall $wall s"
         if [[ -z ${best[$name]:-} ]] || awk -v a="$cpu" -v b="${best[$name]}" 'BEGIN { exit !(a < b) }'; then
             best[$name]=$cpu
