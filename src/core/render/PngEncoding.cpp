@@ -375,11 +375,11 @@ QByteArray encodeTrueColour(const QImage& image, const Sampling& sampling)
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(sampling.sourceRow(y)));
         sampling.forEachPixel(line, [&](int x, QRgb pixel) {
             const QRgb argb = premultipliedPixels ? qUnpremultiply(pixel) : pixel;
-            uchar* out = current.data() + x * 4;
-            out[0] = static_cast<uchar>(qRed(argb));
-            out[1] = static_cast<uchar>(qGreen(argb));
-            out[2] = static_cast<uchar>(qBlue(argb));
-            out[3] = static_cast<uchar>(qAlpha(argb));
+            uchar* bytes = current.data() + x * 4;
+            bytes[0] = static_cast<uchar>(qRed(argb));
+            bytes[1] = static_cast<uchar>(qGreen(argb));
+            bytes[2] = static_cast<uchar>(qBlue(argb));
+            bytes[3] = static_cast<uchar>(qAlpha(argb));
         });
         if (y > 0 && current == above) {
             *out++ = 2; // Up
