@@ -531,9 +531,8 @@ CliApplication applicationFor(const BatchOptions& options, const config::Generat
 }
 
 /// Reads the options and the settings before the application object exists, to start the
-/// lighter one when the run draws no text. Whatever cannot be settled here (a usage error, stored
-/// settings that cannot be read, a settings file that fails) is left to runBatch under the GUI
-/// application, which reads it all again and says what went wrong.
+/// lighter one when the run draws no text. A usage error and stored settings that cannot be read
+/// here are left to runBatch, which reads it all again and says what went wrong.
 PreparedRun prepareBatch(const QStringList& arguments)
 {
     const auto runAll = [arguments] { return runBatch(arguments); };
@@ -549,9 +548,10 @@ PreparedRun prepareBatch(const QStringList& arguments)
             return {CliApplication::Gui, runAll};
         stored = read->value_or(stored);
     }
+    // Loaded once: a setting limited to its range is told once.
     const Result<config::GeneratorConfig> loaded = loadGeneratorConfig(parsed->config, stored);
     if (!loaded)
-        return {CliApplication::Gui, runAll};
+        return {CliApplication::Plain, [message = loaded.error()] { return failWith(message); }};
     return {applicationFor(*parsed, *loaded), [options = *parsed, config = *loaded] { return runParsedBatch(options, config); }};
 }
 
