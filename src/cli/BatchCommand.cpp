@@ -331,6 +331,24 @@ private:
     int m_shown = -1;
 };
 
+/// The failure report and the label sheet never replace what the run reads.
+Status refuseReportsOverInputs(const BatchOptions& options)
+{
+    if (options.dryRun)
+        return {};
+    const QStringList inputs = runInputs(options);
+    if (!options.failuresFile.isEmpty() && !options.pdfSheet.isEmpty()
+        && host::absoluteCleanPath(options.failuresFile) == host::absoluteCleanPath(options.pdfSheet))
+        return fail(u"失败明细和标签页不能写入同一个文件: "_s + options.pdfSheet);
+    for (const QString& output : {options.failuresFile, options.pdfSheet}) {
+        if (Status apart = host::refuseOutputOverInput(output, inputs); !apart)
+            return apart;
+    }
+    return {};
+}
+
+int runParsedBatch(const BatchOptions& options, const Result<config::GeneratorConfig>& settings);
+
 int runBatch(const QStringList& arguments)
 {
     if (arguments.isEmpty()) {
@@ -346,20 +364,14 @@ int runBatch(const QStringList& arguments)
         printErr(parsed.error() + u"\n\n"_s + usageText());
         return 2;
     }
-    const BatchOptions& options = *parsed;
-    // The failure report and the label sheet never replace what the run reads.
-    if (!options.dryRun) {
-        const QStringList inputs = runInputs(options);
-        if (!options.failuresFile.isEmpty() && !options.pdfSheet.isEmpty()
-            && host::absoluteCleanPath(options.failuresFile) == host::absoluteCleanPath(options.pdfSheet))
-            return failWith(u"失败明细和标签页不能写入同一个文件: "_s + options.pdfSheet);
-        for (const QString& output : {options.failuresFile, options.pdfSheet}) {
-            if (const Status apart = host::refuseOutputOverInput(output, inputs); !apart)
-                return failWith(apart.error());
-        }
-    }
+    if (const Status apart = refuseReportsOverInputs(*parsed); !apart)
+        return failWith(apart.error());
+    return runParsedBatch(*parsed, loadGeneratorConfig(parsed->config));
+}
 
-    const Result<config::GeneratorConfig> settings = loadGeneratorConfig(options.config);
+/// The run after its options are read and checked, with its settings (or why they could not be had).
+int runParsedBatch(const BatchOptions& options, const Result<config::GeneratorConfig>& settings)
+{
     if (!settings)
         return failWith(settings.error());
     const QString typeId = options.type.isEmpty() ? settings->selectedSymbologyId : options.type;
@@ -503,7 +515,48 @@ int runBatch(const QStringList& arguments)
     return exitCode;
 }
 
-const bool registered = registerCommand({u"batch"_s, u"按工作簿批量生成 PNG、SVG 或 PDF: batch WORKBOOK -o DIR"_s, runBatch});
+/// The application object a run needs. Plain PNGs of QR codes and two-dimensional symbols are
+/// drawn without any text (modules, logo and background only), so they need no fonts and no
+/// platform plugin, whose set-up and tear-down cost more than many codes; a linear symbol, a
+/// print format and a PDF sheet may draw text.
+CliApplication applicationFor(const BatchOptions& options, const config::GeneratorConfig& config)
+{
+    const QString typeId = options.type.isEmpty() ? config.selectedSymbologyId : options.type;
+    if (!render::isCatalogId(typeId))
+        return CliApplication::Plain; // only says so
+    const render::SymbologyDef& symbology = render::findSymbology(typeId);
+    const bool drawsText = symbology.kind != render::SymbologyKind::QrCode && !symbology.isTwoDimensional();
+    const bool printed = options.print.any() || printSettingsInUse(config) || !options.pdfSheet.isEmpty();
+    return drawsText || printed ? CliApplication::Gui : CliApplication::Plain;
+}
+
+/// Reads the options and the settings before the application object exists, to start the
+/// lighter one when the run draws no text. A usage error and stored settings that cannot be read
+/// here are left to runBatch, which reads it all again and says what went wrong.
+PreparedRun prepareBatch(const QStringList& arguments)
+{
+    const auto runAll = [arguments] { return runBatch(arguments); };
+    if (arguments.isEmpty() || arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s))
+        return {CliApplication::Plain, runAll}; // a message only
+    const Result<BatchOptions> parsed = parseOptions(arguments);
+    if (!parsed || !refuseReportsOverInputs(*parsed))
+        return {CliApplication::Plain, runAll}; // a message only
+    config::GeneratorConfig stored = config::defaultGeneratorConfig();
+    if (readsStoredSettings(parsed->config)) {
+        const Result<std::optional<config::GeneratorConfig>> read = readStoredGeneratorConfig();
+        if (!read)
+            return {CliApplication::Gui, runAll};
+        stored = read->value_or(stored);
+    }
+    // Loaded once: a setting limited to its range is told once.
+    const Result<config::GeneratorConfig> loaded = loadGeneratorConfig(parsed->config, stored);
+    if (!loaded)
+        return {CliApplication::Plain, [message = loaded.error()] { return failWith(message); }};
+    return {applicationFor(*parsed, *loaded), [options = *parsed, config = *loaded] { return runParsedBatch(options, config); }};
+}
+
+const bool registered = registerCommand({u"batch"_s, u"按工作簿批量生成 PNG、SVG 或 PDF: batch WORKBOOK -o DIR"_s, runBatch,
+                                         false, CliApplication::Gui, prepareBatch});
 
 } // namespace
 

@@ -1,9 +1,13 @@
 // mazhou batch and mazhou decode --xlsx: the command-line faces of the workbook module.
 #include "batch/CodeVerification.h"
+#include "config/ConfigFile.h"
+#include "render/CodeImage.h"
 #include "render/ContentCheck.h"
 #include "render/SymbologyCatalog.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/WorkbookWriter.h"
+#include "store/KeyValueStore.h"
+#include "store/SettingsStore.h"
 
 #include "support/TestSupport.h"
 
@@ -59,6 +63,61 @@ TEST(BatchCommand, DryRunListsTheRowsWithTheirPreflight)
     EXPECT_EQ(all.outText(), u"1\t编号\t内容\t可生成\n2\tgood-1\thttps://example.com/1\t可生成\n3\tbad\t"_s + tooLong + u'\t' + tooBig
                                  + u"\n4\tgood-2\t第二行\t可生成\n"_s);
     EXPECT_EQ(all.errText(), u"识别到 4 行有效数据\n预检：1 行无法生成（原因见各行）\n"_s);
+}
+
+// A batch of plain PNGs of QR codes or two-dimensional symbols draws no text, so it runs without
+// the GUI application (no platform plugin, no fonts): even with a platform that does not exist,
+// and byte for byte as the renderer draws each row. Codes with text, and print formats, take the
+// GUI application, also when only the stored settings say which code it is.
+TEST(BatchCommand, MatrixCodesNeedNoGuiApplicationAndComeOutTheSame)
+{
+    QTemporaryDir dir;
+    QTemporaryDir data;
+    workbook::WorkbookSheet sheet{u"数据"_s, {{u"编号"_s, 10}, {u"内容"_s, 10}}, {}};
+    sheet.rows = {{u"a"_s, u"MATRIX-000001"_s}, {u"b"_s, u"Row 2 / abc"_s}};
+    const QString rows = dir.filePath(u"rows.xlsx"_s);
+    writeFileBytes(rows, workbook::writeWorkbook(sheet).value());
+    struct Case {
+        QByteArray stored; // the stored settings
+        QStringList options;
+        QString id;        // what the rows are drawn as
+        bool withoutPlatform;
+        QString extension;
+    };
+    const Case cases[] = {
+        /* 0 */ {"{}", {u"--type"_s, u"datamatrix"_s}, u"datamatrix"_s, true, u".png"_s},
+        /* 1 */ {R"({"selectedSymbologyId": "azteccode", "bwipMatrixPixelSize": 250})", {}, u"azteccode"_s, true, u".png"_s},
+        /* 2 */ {R"({"qrModuleShape": "circle"})", {}, u"qrcode"_s, true, u".png"_s},
+        /* 3 */ {R"({"selectedSymbologyId": "code128"})", {}, u"code128"_s, false, u".png"_s},
+        /* 4 */ {"{}", {u"--type"_s, u"datamatrix"_s, u"--format"_s, u"svg"_s}, u"datamatrix"_s, false, u".svg"_s},
+    };
+    qputenv("MAZHOU_DATA_DIR", data.path().toUtf8());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Result<config::GeneratorConfig> config =
+            config::readConfigFileText(cases[i].stored, config::defaultGeneratorConfig());
+        ASSERT_TRUE(config.has_value()) << "row " << i;
+        {
+            auto store = store::KeyValueStore::open(store::KeyValueStore::defaultDatabasePath());
+            ASSERT_TRUE(store.has_value());
+            ASSERT_TRUE(store::saveStoredConfig(**store, *config).has_value());
+        }
+        const QString out = dir.filePath(u"out%1"_s.arg(i));
+        if (cases[i].withoutPlatform)
+            qputenv("QT_QPA_PLATFORM", "mazhou-no-such-platform");
+        const CliRun run = runCli(QStringList{u"batch"_s, rows, u"-o"_s, out, u"--skip-header"_s} + cases[i].options);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        ASSERT_EQ(run.exitCode, 0) << "row " << i << ": " << run.errText().toStdString();
+        EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
+                  (QStringList{u"a"_s + cases[i].extension, u"b"_s + cases[i].extension})) << "row " << i;
+        if (cases[i].extension != u".png"_s)
+            continue;
+        for (const auto& [id, content] : {std::pair{u"a"_s, u"MATRIX-000001"_s}, std::pair{u"b"_s, u"Row 2 / abc"_s}}) {
+            const Result<QByteArray> expected = render::renderCodeImage({1, id, content}, render::findSymbology(cases[i].id), *config);
+            ASSERT_TRUE(expected.has_value()) << "row " << i;
+            EXPECT_TRUE(readFileBytes(out + u'/' + id + u".png"_s) == *expected) << "row " << i << ' ' << id.toStdString();
+        }
+    }
+    qunsetenv("MAZHOU_DATA_DIR");
 }
 
 TEST(BatchCommand, WritesOnePngPerRowAndTheFailureDetails)

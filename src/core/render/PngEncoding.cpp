@@ -1,7 +1,10 @@
 #include "render/PngEncoding.h"
 
+#include "render/NearestSampling.h"
+
 #include <QtEndian>
 #include <zlib.h>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -11,12 +14,12 @@ namespace mazhou::render {
 namespace {
 
 // How the image data is compressed. Measured on the batch workloads' images (bench/render,
-// bench/barcode):
-// - 1-bit palette rows (plain QR codes, Data Matrix, bars without text) are short, and a
-//   module row repeats its pixel rows: level 6 finds those repeats and makes files half the
-//   size of level 1 for a few tens of microseconds;
-// - 2- and 4-bit palette rows (bars under smoothed text) are long: level 3 takes half the
-//   time of level 6 for files some 10 % larger;
+// bench/barcode, and zlib alone on their rows, best of 5):
+// - 1-, 2- and 4-bit palette rows (plain QR codes, Data Matrix, bars with and without
+//   smoothed text): level 3 takes a quarter of the time of level 6 on a 240 × 240 Data
+//   Matrix (10 against 40 µs) and a fifth on a 420 × 420 QR code (23 against 110 µs), for
+//   files of a few hundred bytes more (300 against 190, 880 against 570), which still fill
+//   one block of the disk; level 1 is barely faster and a tenth larger again;
 // - 8-bit palette rows are long and mostly repeats of the row above, written as zeros by the
 //   Up filter: run-length matching takes them about four times faster than level 6's
 //   search, for files some 10 % larger;
@@ -26,8 +29,7 @@ struct Deflate {
     int level;
     int strategy;
 };
-constexpr Deflate kOneBitDeflate{6, Z_DEFAULT_STRATEGY};
-constexpr Deflate kTwoAndFourBitDeflate{3, Z_DEFAULT_STRATEGY};
+constexpr Deflate kPackedDeflate{3, Z_DEFAULT_STRATEGY};
 constexpr Deflate kEightBitPaletteDeflate{6, Z_RLE};
 constexpr Deflate kTrueColourDeflate{1, Z_DEFAULT_STRATEGY};
 
@@ -215,36 +217,102 @@ void packIndices(const quint8* indices, int width, int depth, quint8* out)
     std::memcpy(out, indices, static_cast<size_t>(width));
 }
 
+/// Which source pixel each pixel of the written picture takes: its own, or for a picture
+/// scaled by nearest neighbour the one under its centre (nearestSourcePixel).
+class Sampling {
+public:
+    Sampling(const QImage& source, QSize written)
+        : m_size(written)
+        , m_scaled(written != source.size())
+        , m_sourceHeight(source.height())
+        , m_columns(m_scaled ? nearestSampleRuns(written.width(), source.width()) : std::vector<SampleRun>{})
+    {
+    }
+
+    int width() const { return m_size.width(); }
+    int height() const { return m_size.height(); }
+    bool scaled() const { return m_scaled; }
+    int sourceRow(int y) const { return m_scaled ? nearestSourcePixel(y, m_size.height(), m_sourceHeight) : y; }
+    /// For a scaled picture: its columns in runs that take one source column.
+    const std::vector<SampleRun>& columns() const { return m_columns; }
+
+    /// `visit(x, source pixel)` for every pixel of a written row, left to right, from its source row.
+    template<typename Visit>
+    void forEachPixel(const quint32* sourceLine, Visit visit) const
+    {
+        if (!m_scaled) {
+            for (int x = 0; x < m_size.width(); ++x)
+                visit(x, sourceLine[x]);
+            return;
+        }
+        int x = 0;
+        for (const SampleRun& run : m_columns) {
+            const quint32 pixel = sourceLine[run.source];
+            for (const int end = x + run.length; x < end; ++x)
+                visit(x, pixel);
+        }
+    }
+
+private:
+    QSize m_size;
+    bool m_scaled;
+    int m_sourceHeight;
+    std::vector<SampleRun> m_columns;
+};
+
 // Indexed colour (PNG colour type 3) at the smallest bit depth that holds the
 // palette, with a tRNS chunk giving every entry its alpha; empty when the image has
 // more than 256 colours. `image` is ARGB32, or ARGB32 premultiplied: then only the
 // palette entries are unpremultiplied, which gives the same colours as converting
 // every pixel.
-QByteArray encodeIndexed(const QImage& image)
+QByteArray encodeIndexed(const QImage& image, const Sampling& sampling)
 {
     const bool premultipliedPixels = image.format() == QImage::Format_ARGB32_Premultiplied;
-    const int width = image.width();
-    const int height = image.height();
-    const size_t lineBytes = static_cast<size_t>(width) * 4;
+    const int width = sampling.width();
+    const int height = sampling.height();
+    const size_t lineBytes = static_cast<size_t>(image.width()) * 4;
 
     // A module row repeats its pixel rows, so only the rows that differ from the one
     // above are indexed (8 bits a pixel, until the palette, and so the depth, is known).
+    // A row of a scaled picture is the one above when it samples the same source row or an
+    // equal one; two different source rows may also come out alike, which shows once indexed.
     PaletteBuilder palette;
     std::vector<quint8> distinctRows;
     std::vector<bool> sameAsAbove(static_cast<size_t>(height), false);
+    int previousSourceRow = -1;
     for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        if (y > 0 && std::memcmp(line, image.constScanLine(y - 1), lineBytes) == 0) {
+        const int sourceRow = sampling.sourceRow(y);
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(sourceRow));
+        const bool repeated = y > 0
+            && (sourceRow == previousSourceRow || std::memcmp(line, image.constScanLine(previousSourceRow), lineBytes) == 0);
+        previousSourceRow = sourceRow;
+        if (repeated) {
             sameAsAbove[static_cast<size_t>(y)] = true;
             continue;
         }
         const size_t start = distinctRows.size();
         distinctRows.resize(start + static_cast<size_t>(width));
-        for (int x = 0; x < width; ++x) {
-            const int index = palette.indexOf(line[x]);
-            if (index < 0)
-                return {};
-            distinctRows[start + static_cast<size_t>(x)] = static_cast<quint8>(index);
+        quint8* indices = distinctRows.data() + start;
+        if (!sampling.scaled()) {
+            for (int x = 0; x < width; ++x) {
+                const int index = palette.indexOf(line[x]);
+                if (index < 0)
+                    return {};
+                indices[x] = static_cast<quint8>(index);
+            }
+        } else {
+            // One look-up for each source pixel, its index repeated over the pixels it covers.
+            for (const SampleRun& run : sampling.columns()) {
+                const int index = palette.indexOf(line[run.source]);
+                if (index < 0)
+                    return {};
+                indices = std::fill_n(indices, run.length, static_cast<quint8>(index));
+            }
+        }
+        if (sampling.scaled() && y > 0
+            && std::memcmp(distinctRows.data() + start - width, distinctRows.data() + start, size_t(width)) == 0) {
+            distinctRows.resize(start);
+            sameAsAbove[static_cast<size_t>(y)] = true;
         }
     }
 
@@ -286,17 +354,17 @@ QByteArray encodeIndexed(const QImage& image)
     // An image without any transparency needs no tRNS chunk.
     if (opaque)
         trns.clear();
-    const Deflate deflate = depth == 8 ? kEightBitPaletteDeflate : depth == 1 ? kOneBitDeflate : kTwoAndFourBitDeflate;
+    const Deflate deflate = depth == 8 ? kEightBitPaletteDeflate : kPackedDeflate;
     return pngFile(width, height, depth, 3, plte, trns, rows, deflate);
 }
 
 // 8-bit RGBA (PNG colour type 6). A row equal to the one above uses the Up filter
 // (all zeros), any other row the Sub filter (runs of one colour become zeros). Rows are
 // converted one at a time, so no full-size copy of the image is made.
-QByteArray encodeTrueColour(const QImage& image)
+QByteArray encodeTrueColour(const QImage& image, const Sampling& sampling)
 {
-    const int width = image.width();
-    const int height = image.height();
+    const int width = sampling.width();
+    const int height = sampling.height();
     const bool premultipliedPixels = image.format() == QImage::Format_ARGB32_Premultiplied;
     const qsizetype rowBytes = qsizetype(width) * 4;
     QByteArray rows(height * (rowBytes + 1), Qt::Uninitialized);
@@ -304,15 +372,15 @@ QByteArray encodeTrueColour(const QImage& image)
     std::vector<uchar> above(static_cast<size_t>(rowBytes));
     char* out = rows.data();
     for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const QRgb argb = premultipliedPixels ? qUnpremultiply(line[x]) : line[x];
-            uchar* pixel = current.data() + x * 4;
-            pixel[0] = static_cast<uchar>(qRed(argb));
-            pixel[1] = static_cast<uchar>(qGreen(argb));
-            pixel[2] = static_cast<uchar>(qBlue(argb));
-            pixel[3] = static_cast<uchar>(qAlpha(argb));
-        }
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(sampling.sourceRow(y)));
+        sampling.forEachPixel(line, [&](int x, QRgb pixel) {
+            const QRgb argb = premultipliedPixels ? qUnpremultiply(pixel) : pixel;
+            uchar* bytes = current.data() + x * 4;
+            bytes[0] = static_cast<uchar>(qRed(argb));
+            bytes[1] = static_cast<uchar>(qGreen(argb));
+            bytes[2] = static_cast<uchar>(qBlue(argb));
+            bytes[3] = static_cast<uchar>(qAlpha(argb));
+        });
         if (y > 0 && current == above) {
             *out++ = 2; // Up
             std::memset(out, 0, static_cast<size_t>(rowBytes));
@@ -332,14 +400,23 @@ QByteArray encodeTrueColour(const QImage& image)
 
 QByteArray encodePng(const QImage& image)
 {
-    if (image.isNull())
+    return encodePng(image, image.size());
+}
+
+QByteArray encodePng(const QImage& image, QSize size)
+{
+    if (image.isNull() || size.isEmpty())
         return {};
-    // Symbols are painted premultiplied and indexed as they are; anything else as ARGB32.
-    const QImage pixels = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32
+    // Symbols are painted premultiplied and indexed as they are; anything else as ARGB32, or
+    // premultiplied when it is scaled (as the matrix symbols' resizing scales it).
+    const bool scaled = size != image.size();
+    const QImage::Format wanted = scaled ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32;
+    const QImage pixels = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == wanted
         ? image
-        : image.convertToFormat(QImage::Format_ARGB32);
-    QByteArray png = encodeIndexed(pixels);
-    return png.isEmpty() ? encodeTrueColour(pixels) : png;
+        : image.convertToFormat(wanted);
+    const Sampling sampling(pixels, size);
+    QByteArray png = encodeIndexed(pixels, sampling);
+    return png.isEmpty() ? encodeTrueColour(pixels, sampling) : png;
 }
 
 } // namespace mazhou::render

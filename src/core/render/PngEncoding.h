@@ -11,4 +11,9 @@ namespace mazhou::render {
 /// image always gives the same bytes. Empty for a null image.
 QByteArray encodePng(const QImage& image);
 
+/// The image scaled to `size` by nearest neighbour (every pixel takes the one under its centre,
+/// nearestSourcePixel), as PNG bytes: the same bytes as encodePng of the scaled image, without
+/// making that image. Empty for a null image or an empty size.
+QByteArray encodePng(const QImage& image, QSize size);
+
 } // namespace mazhou::render

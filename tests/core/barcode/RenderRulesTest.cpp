@@ -8,6 +8,7 @@
 #include "render/barcode/EncodedSymbol.h"
 #include "render/barcode/EncoderInput.h"
 #include "render/barcode/MatrixResize.h"
+#include "render/PngEncoding.h"
 
 #include <QJsonObject>
 #include <QSet>
@@ -351,6 +352,35 @@ TEST(BarcodeRules, MatrixResize)
         for (int x = 0; x < side; ++x)
             EXPECT_EQ(scaled.pixel(x, y), scaled.pixel(x, 0)) << side; // rows of a module alike
         EXPECT_EQ(scaled.pixel(0, 0), 0xffffffff);
+    }
+}
+
+TEST(BarcodeRules, MatrixPngIsTheResizedPictureWritten)
+{
+    // The PNG of a two-dimensional symbol is scaled while it is written: the same bytes as
+    // writing the resized picture, across sizes, shapes, rotations, ink spread, colours and dots.
+    struct Case {
+        QString id;
+        std::function<void(config::GeneratorConfig&)> change;
+    };
+    const Case cases[] = {
+        /* 0 */ {u"datamatrix"_s, {}},
+        /* 1 */ {u"datamatrix"_s, [](auto& c) { c.bwipMatrixPixelSize = 250; }},
+        /* 2 */ {u"datamatrix"_s, [](auto& c) { c.bwipMatrixPixelSize = 64; }},
+        /* 3 */ {u"pdf417"_s, [](auto& c) { c.bwipMatrixPixelSize = 333; }},
+        /* 4 */ {u"azteccode"_s, [](auto& c) { c.bwipRotate = u"R"_s; c.bwipInkSpread = 0.25; }},
+        /* 5 */ {u"microqrcode"_s, [](auto& c) { c.foregroundColor = u"#203040"_s; c.bwipMatrixPixelSize = 2400; }},
+        /* 6 */ {u"datamatrix"_s, [](auto& c) { c.bwipDotty = true; }},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        config::GeneratorConfig config = test::configFor(cases[i].id);
+        if (cases[i].change)
+            cases[i].change(config);
+        const SymbologyDef& entry = test::barcodeEntry(cases[i].id);
+        const Result<QImage> picture = renderBarcodeImage(u"MATRIX-1234"_s, entry, config);
+        const Result<QByteArray> png = renderBarcodeSymbol(u"MATRIX-1234"_s, entry, config);
+        ASSERT_TRUE(picture.has_value() && png.has_value()) << "row " << i;
+        EXPECT_EQ(*png, encodePng(*picture)) << "row " << i;
     }
 }
 

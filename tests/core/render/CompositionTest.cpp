@@ -6,6 +6,7 @@
 #include "render/DataUrl.h"
 #include "render/LogoComposition.h"
 #include "render/ModuleGrid.h"
+#include "render/NearestSampling.h"
 #include "render/QrEncoder.h"
 #include "render/PngEncoding.h"
 #include "render/QrRenderer.h"
@@ -359,6 +360,60 @@ TEST(PngEncoding, LosslessForFewAndManyColours)
     EXPECT_EQ(encodePng(sixteen).at(24), 4);
     EXPECT_EQ(encodePng(banded).at(24), 8);
     EXPECT_TRUE(encodePng(QImage()).isEmpty());
+}
+
+TEST(PngEncoding, ScaledWhileWrittenAsTheScaledPicture)
+{
+    // The reference: every pixel of the scaled picture set one by one from the source pixel
+    // under its centre, premultiplied as the matrix resize scales, then written.
+    const auto scaledByHand = [](const QImage& image, QSize size) {
+        const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage scaled(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                scaled.setPixel(x, y, source.pixel(nearestSourcePixel(x, size.width(), source.width()),
+                                                   nearestSourcePixel(y, size.height(), source.height())));
+        return scaled;
+    };
+    QImage board(120, 120, QImage::Format_ARGB32_Premultiplied); // modules of 6 pixels
+    for (int y = 0; y < board.height(); ++y)
+        for (int x = 0; x < board.width(); ++x)
+            board.setPixel(x, y, (x / 6 + y / 6) % 2 ? 0xff000000 : 0xffffffff);
+    // Rows that differ only in the columns a halving leaves out come out alike.
+    QImage hidden(4, 6, QImage::Format_ARGB32_Premultiplied);
+    hidden.fill(0xffffffff);
+    for (int y = 0; y < 6; y += 2)
+        hidden.setPixel(y % 4 == 0 ? 0 : 2, y, 0xff000000);
+    QImage many(90, 30, QImage::Format_ARGB32); // more than 256 colours: full colour
+    for (int y = 0; y < many.height(); ++y)
+        for (int x = 0; x < many.width(); ++x)
+            many.setPixel(x, y, qRgba(x * 2, y * 8, (x * y) % 256, 100 + x));
+    QImage translucent(10, 10, QImage::Format_ARGB32); // straight alpha, premultiplied on scaling
+    translucent.fill(qRgba(200, 40, 40, 90));
+    translucent.setPixel(4, 4, qRgba(0, 0, 0, 255));
+    struct Case {
+        QImage image;
+        QSize size;
+    };
+    const Case cases[] = {
+        /* 0 */ {board, {240, 240}},
+        /* 1 */ {board, {250, 250}},
+        /* 2 */ {board, {64, 64}},
+        /* 3 */ {board.copy(0, 0, 120, 48), {250, 100}},
+        /* 4 */ {hidden, {2, 6}},
+        /* 5 */ {many, {200, 67}},
+        /* 6 */ {translucent, {33, 33}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const QByteArray png = encodePng(cases[i].image, cases[i].size);
+        EXPECT_EQ(png, encodePng(scaledByHand(cases[i].image, cases[i].size))) << "row " << i;
+        EXPECT_EQ(QImage::fromData(png, "PNG").size(), cases[i].size) << "row " << i;
+    }
+    // Row 4 really holds rows that differ in the source only where the halving does not look.
+    EXPECT_EQ(scaledByHand(hidden, {2, 6}).pixel(1, 0), scaledByHand(hidden, {2, 6}).pixel(1, 2));
+    // The picture's own size is the plain encoding.
+    EXPECT_EQ(encodePng(translucent, translucent.size()), encodePng(translucent));
+    EXPECT_TRUE(encodePng(board, QSize(0, 10)).isEmpty());
 }
 
 TEST(DataUrl, PngUrlsAndStoredForms)

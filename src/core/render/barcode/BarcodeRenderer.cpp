@@ -163,6 +163,22 @@ Result<QImage> renderBarcodeImage(const QString& content, const SymbologyDef& sy
 Result<QByteArray> renderBarcodeSymbol(const QString& content, const SymbologyDef& symbology,
                                        const config::GeneratorConfig& config)
 {
+    if (symbology.isTwoDimensional()) {
+        // Square modules are scaled by nearest neighbour while the PNG is written: the same
+        // bytes as writing resizeMatrixImage's picture, without making that picture.
+        const Result<EncoderOptions> options = buildEncoderOptions(content, symbology, config);
+        if (!options)
+            return fail(options.error());
+        if (!drawnAsDots(*options)) {
+            const Result<QImage> image = encodeBwippSymbol(*options);
+            if (!image)
+                return fail(image.error());
+            const Result<QSize> size = resizedMatrixSize(*image, config.bwipMatrixPixelSize);
+            if (!size)
+                return fail(size.error());
+            return encodePng(*image, *size);
+        }
+    }
     const Result<QImage> image = renderBarcodeImage(content, symbology, config);
     if (!image)
         return fail(image.error());
