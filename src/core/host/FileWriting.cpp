@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,8 +89,47 @@ Status syncFolder(const std::filesystem::path& folder)
     return {};
 }
 
+#ifdef __linux__
+/// A file that does not exist yet, written as an unnamed file in its folder and given its name
+/// once whole (O_TMPFILE, then a link): two directory changes fewer than a temporary name and a
+/// rename, and nothing left behind by a killed run. Nothing when this way does not apply (the
+/// name is taken, or the file system or /proc cannot do it): the caller then writes the usual way.
+std::optional<Status> writeNewFile(const std::filesystem::path& target, const QByteArray& bytes, Durability durability)
+{
+    const std::filesystem::path folder = target.parent_path();
+    // Created with 0666 less the umask, as any new file of this program.
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return std::nullopt;
+    const auto closeWith = [fd](std::optional<Status> outcome) {
+        ::close(fd);
+        return outcome;
+    };
+    if (Status written = writeAll(fd, bytes); !written)
+        return closeWith(written);
+    if (durability == Durability::Synced && ::fsync(fd) != 0)
+        return closeWith(systemFailure(errno));
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return closeWith(std::nullopt);  // taken (EEXIST), or no /proc: the usual way decides
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(target.c_str());  // the name was free a moment ago: ours, and not whole
+        return systemFailure(error);
+    }
+    if (durability == Durability::Synced)
+        return syncFolder(folder);
+    return Status{};
+}
+#endif
+
 Status writeReplacingPosix(const std::filesystem::path& target, const QByteArray& bytes, Durability durability)
 {
+#ifdef __linux__
+    if (std::optional<Status> written = writeNewFile(target, bytes, durability))
+        return *written;
+#endif
+
     // 1. What stands at the target: nothing, a regular file (its mode is kept) or a link
     //    (replaced itself by the rename below); anything else stays untouched.
     struct stat existing {};
