@@ -101,6 +101,17 @@ TEST(CodeVerification, AnInterleaved2of5ShorterThanTheDecoderTakesFails)
     }
 }
 
+TEST(CodeVerification, MaxiCodeCarriesTextBeyondAscii)
+{
+    // MaxiCode's bytes are ISO 8859-1 unless an ECI says otherwise: text beyond it must go in
+    // with its ECI, or it reads back as other letters ("cafÃ©").
+    const render::SymbologyDef& maxi = render::findSymbology(u"maxicode"_s);
+    for (const QString& content : {u"café"_s, u"€100"_s, u"中文 English 混合"_s, u"😀 表情"_s, u"ｶﾀｶﾅ"_s}) {
+        const VerifyResult result = verifyCodeImage(rendered(maxi.id, content), content, maxi);
+        EXPECT_EQ(result.status, VerifyStatus::Verified) << content.toStdString() << ": " << result.reason.toStdString();
+    }
+}
+
 TEST(CodeVerification, StyledQrCodesAreReadBackToo)
 {
     const QString content = u"https://example.com/styled"_s;

@@ -145,8 +145,19 @@ Status applyQr(ZintRequest& request, const EncoderOptions& options)
     return {};
 }
 
+/// MaxiCode and DotCode read their bytes as ISO 8859-1 unless an ECI says otherwise, and
+/// readers do not guess: UTF-8 bytes sent as they are come back as other letters ("cafÃ©").
+/// Text is given to zint as text, which writes it in ISO 8859-1 where it can and adds the ECI
+/// where it cannot. Bytes that are not UTF-8 (escapes the user wrote) stay as they are.
+void encodeAsText(ZintRequest& request)
+{
+    if ((request.inputMode & 0x07) == DATA_MODE && QString::fromUtf8(request.data).toUtf8() == request.data)
+        request.inputMode = (request.inputMode & ~0x07) | UNICODE_MODE;
+}
+
 Status applyMaxiCode(ZintRequest& request, const EncoderOptions& options)
 {
+    encodeAsText(request);
     if (const auto mode = optionInt(options, u"mode")) {
         if (*mode < 2 || *mode > 6)
             return fail(encoderError(u"maxicode", u"badMode", u"MaxiCode 的模式 mode 须为 2 到 6，输入的是 %1。"_s.arg(*mode)));
@@ -157,6 +168,7 @@ Status applyMaxiCode(ZintRequest& request, const EncoderOptions& options)
 
 Status applyDotCode(ZintRequest& request, const EncoderOptions& options)
 {
+    encodeAsText(request);
     if (const auto columns = optionInt(options, u"columns"); columns && *columns > 0)
         request.option2 = *columns;
     return {};
