@@ -73,6 +73,10 @@ TEST(BarcodeOutsideReader, FullLengthNumbersKeepTheirSymbologyAndCheckDigitsAreV
         /* 32 */ {u"gs1qrcode"_s, u"(00)123456789012345678"_s, "", u"bwipp.GS1badCheckDigit"_s},
         /* 33 */ {u"gs1datamatrix"_s, u"(01)09521234543214"_s, "", u"bwipp.GS1badCheckDigit"_s},
         /* 34 */ {u"gs1128"_s, u"(3103)12345A"_s, "", u"bwipp.GS1badCharacter"_s},
+        // Dates zint only warns about: month 13, 30 February, 29 February of a common year.
+        /* 35 */ {u"gs1128"_s, u"(17)991332"_s, "", u"bwipp.GS1badValue"_s},
+        /* 36 */ {u"gs1datamatrix"_s, u"(01)09521234543213(17)250229"_s, "", u"bwipp.GS1badValue"_s},
+        /* 37 */ {u"gs1128"_s, u"(01)09521234543213(17)240229"_s, "CODE-128:010952123454321317240229", {}},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];

@@ -111,6 +111,10 @@ Result<EncodedSymbol> encodeWithZint(const ZintRequest& request)
 
     const auto* data = reinterpret_cast<const unsigned char*>(request.data.constData());
     int status = ZBarcode_Encode(symbol.get(), data, int(request.data.size()));
+    // A GS1 value zint finds outside its AI's rules (a month 13, a day 32) is only a warning to
+    // zint, which writes the symbol anyway; a label with it fails GS1 validation at the scanner.
+    if (status == ZINT_WARN_NONCOMPLIANT && (request.inputMode & 0x07) == GS1_MODE)
+        return fail(QString::fromUtf8(symbol->errtxt));
     if (status < ZINT_ERROR)
         status = ZBarcode_Buffer_Vector(symbol.get(), 0);
     if (status >= ZINT_ERROR)
