@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
-#include <QtEndian>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -175,9 +174,7 @@ public:
     {
         if (!m_process || m_process->state() != QProcess::Running)
             return false;
-        QByteArray header(4, Qt::Uninitialized);
-        qToBigEndian(static_cast<quint32>(body.size()), header.data());
-        if (!write(header + body.before))
+        if (!write(protocol::frameHeader(body.size()) + body.before))
             return false;
         for (qsizetype at = 0; at < body.bytes.size(); at += kSendSliceBytes) {
             if (!write(QByteArray::fromRawData(body.bytes.constData() + at, std::min(kSendSliceBytes, body.bytes.size() - at))))

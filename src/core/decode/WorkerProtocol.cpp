@@ -87,11 +87,16 @@ constexpr quint32 kMostPdfPages = 1u << 24;
 
 } // namespace
 
+QByteArray frameHeader(qsizetype bodySize)
+{
+    QByteArray header(4, Qt::Uninitialized);
+    qToBigEndian(static_cast<quint32>(bodySize), header.data());
+    return header;
+}
+
 QByteArray frame(const QByteArray& body)
 {
-    QByteArray framed(4, Qt::Uninitialized);
-    qToBigEndian(static_cast<quint32>(body.size()), framed.data());
-    return framed + body;
+    return frameHeader(body.size()) + body;
 }
 
 std::optional<quint32> frameBodySize(const char* header, quint32 limit)

@@ -31,6 +31,8 @@ inline constexpr quint32 kMaxFrameBytes = 1024u * 1024u * 1024u;
 /// even thousands of symbols in one image stay far below it.
 inline constexpr quint32 kMaxAnswerBytes = 64u * 1024u * 1024u;
 
+/// The 4 bytes before a body of `bodySize` bytes: its size, big-endian.
+QByteArray frameHeader(qsizetype bodySize);
 QByteArray frame(const QByteArray& body);
 
 /// The body size announced by a frame's 4-byte `header`; nothing when it is over `limit`

@@ -16,13 +16,6 @@ const QString kEncodeFailed = u"图片输出失败"_s;
 /// The lossless encoder takes 100, as Qt's WebP writer does.
 constexpr int kLosslessWebpQuality = 100;
 
-int writeToBytes(const uint8_t* data, size_t size, const WebPPicture* picture)
-{
-    auto* bytes = static_cast<QByteArray*>(picture->custom_ptr);
-    bytes->append(reinterpret_cast<const char*>(data), qsizetype(size));
-    return 1;
-}
-
 Result<QByteArray> encodeWithQt(const QImage& image, const char* format, int quality)
 {
     QByteArray bytes;
@@ -69,7 +62,7 @@ Result<QByteArray> PreparedPicture::encode(int quality)
         picture.height = m_image.height();
         picture.argb = reinterpret_cast<uint32_t*>(m_image.bits());
         picture.argb_stride = int(m_image.bytesPerLine() / 4);
-        picture.writer = writeToBytes;
+        picture.writer = appendWebpBytes;
         picture.custom_ptr = &bytes;
         const bool written = WebPEncode(&config, &picture) != 0;
         WebPPictureFree(&picture); // frees only what the encoder allocated, never the pixels

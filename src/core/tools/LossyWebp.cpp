@@ -33,12 +33,6 @@ bool isOpaque(const QImage& image)
     return true;
 }
 
-int writeToBytes(const uint8_t* data, size_t size, const WebPPicture* picture)
-{
-    static_cast<QByteArray*>(picture->custom_ptr)->append(reinterpret_cast<const char*>(data), qsizetype(size));
-    return 1;
-}
-
 /// Where the planes lie: row `r` of Y and of A, and one chroma row (U for even `r`, V for
 /// odd), side by side in a block of `block` bytes. Each block is smaller than a row of 4-byte
 /// pixels, so the blocks of the rows converted so far never reach a row not yet read.
@@ -150,6 +144,12 @@ void appendChunk(QByteArray& file, const char* fourcc, const QByteArray& payload
 
 } // namespace
 
+int appendWebpBytes(const unsigned char* data, std::size_t size, const WebPPicture* picture)
+{
+    static_cast<QByteArray*>(picture->custom_ptr)->append(reinterpret_cast<const char*>(data), qsizetype(size));
+    return 1;
+}
+
 LossyWebpPicture::LossyWebpPicture() : m_picture(std::make_unique<WebPPicture>()) {}
 
 LossyWebpPicture::~LossyWebpPicture() = default;
@@ -208,7 +208,7 @@ QByteArray LossyWebpPicture::encode(int quality)
     config.quality = float(std::clamp(quality, 1, 100));
     QByteArray bytes;
     WebPPicture& picture = *m_picture;
-    picture.writer = writeToBytes;
+    picture.writer = appendWebpBytes;
     picture.custom_ptr = &bytes;
     const bool written = WebPEncode(&config, &picture) != 0;
     picture.writer = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <cstddef>
 #include <memory>
 
 struct WebPPicture;
@@ -33,6 +34,9 @@ private:
     std::unique_ptr<WebPPicture> m_picture; // libwebp's view of the planes (A left out)
     QByteArray m_alphaPayload;              // the ALPH chunk's payload; empty when opaque
 };
+
+/// libwebp's writer callback that appends to the QByteArray in the picture's `custom_ptr`.
+int appendWebpBytes(const unsigned char* data, std::size_t size, const WebPPicture* picture);
 
 /// Puts a plain lossy file's VP8 chunk into the extended form with an ALPH chunk holding
 /// `alphaPayload` before it. Empty when `plainFile` is not a plain lossy WebP file.

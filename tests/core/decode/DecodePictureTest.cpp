@@ -1,6 +1,7 @@
 // loadDecodePicture: the grey levels the engines read, made without a full-size colour copy,
 // must be the ones the colour path (loadDecodeImage, then LuminanceImage::fromRgb) gives.
 #include "decode/DecodeImageInput.h"
+#include "GreyLevelComparison.h"
 #include "decode/WeChatEngine.h"
 #include "support/TestSupport.h"
 
@@ -17,6 +18,9 @@ using mazhou::test::fixturePath;
 using mazhou::test::readFileBytes;
 
 namespace {
+
+using mazhou::decode::test::colourPath;
+using mazhou::decode::test::largestDifference;
 
 // A picture whose every corner differs, with colour and (optionally) partial transparency.
 QImage testPicture(QSize size, bool transparent)
@@ -41,24 +45,6 @@ QByteArray encoded(const QImage& image, const char* format, int quality = -1)
     writer.setQuality(quality);
     EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
     return bytes;
-}
-
-// The grey levels by the colour path.
-LuminanceImage colourPath(const QByteArray& bytes)
-{
-    const Result<QImage> rgb = loadDecodeImage(bytes);
-    EXPECT_TRUE(rgb) << (rgb ? "" : rgb.error().toStdString());
-    return rgb ? LuminanceImage::fromRgb(*rgb) : LuminanceImage{};
-}
-
-int largestDifference(const LuminanceImage& a, const LuminanceImage& b)
-{
-    if (a.width != b.width || a.height != b.height)
-        return 256;
-    int largest = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i)
-        largest = std::max(largest, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
-    return largest;
 }
 
 // A JPEG with an EXIF orientation tag (1–8) put in front of its first segment.

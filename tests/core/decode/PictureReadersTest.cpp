@@ -3,6 +3,7 @@
 // LuminanceImage::fromRgb), for pictures written by other writers (Qt's, libwebp's, giflib's,
 // libpng's, and BMP layouts Qt does not write, laid out by hand here).
 #include "decode/DecodeImageInput.h"
+#include "GreyLevelComparison.h"
 #include "decode/Decoding.h"
 #include "config/GeneratorConfig.h"
 #include "render/CodeImage.h"
@@ -23,6 +24,9 @@ using namespace mazhou::decode;
 using mazhou::Result;
 
 namespace {
+
+using mazhou::decode::test::colourPath;
+using mazhou::decode::test::largestDifference;
 
 // Colour, a smooth part and (optionally) coverage from clear to opaque across the picture.
 QImage testPicture(QSize size, bool transparent)
@@ -257,23 +261,6 @@ LuminanceImage libjpegGrey(const QByteArray& bytes)
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return grey;
-}
-
-LuminanceImage colourPath(const QByteArray& bytes)
-{
-    const Result<QImage> rgb = loadDecodeImage(bytes);
-    EXPECT_TRUE(rgb) << (rgb ? "" : rgb.error().toStdString());
-    return rgb ? LuminanceImage::fromRgb(*rgb) : LuminanceImage{};
-}
-
-int largestDifference(const LuminanceImage& a, const LuminanceImage& b)
-{
-    if (a.width != b.width || a.height != b.height)
-        return 256;
-    int largest = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i)
-        largest = std::max(largest, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
-    return largest;
 }
 
 struct Sample {

@@ -69,6 +69,23 @@ std::vector<std::uint8_t> decodedAlpha(const QByteArray& file, int width, int he
     return levels;
 }
 
+/// A plane of `width` × `height` alpha levels, named for the failure message.
+struct PlaneCase {
+    const char* name;
+    int width;
+    int height;
+    std::function<int(int, int)> level;
+
+    std::vector<std::uint8_t> levels() const
+    {
+        std::vector<std::uint8_t> plane;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                plane.push_back(std::uint8_t(level(x, y)));
+        return plane;
+    }
+};
+
 /// A picture with colour everywhere and transparency as `level(x, y)` says.
 QImage picture(int width, int height, const std::function<int(int, int)>& level)
 {
@@ -86,13 +103,7 @@ QImage picture(int width, int height, const std::function<int(int, int)>& level)
 
 TEST(LossyWebp, ColourIsLibwebpsOwnAndTransparencyComesBackExactly)
 {
-    struct Case {
-        const char* name;
-        int width;
-        int height;
-        std::function<int(int, int)> level;
-    };
-    const Case cases[] = {
+    const PlaneCase cases[] = {
         // 1: a soft-edged disc on clear ground, odd sizes, strips of 16 rows and a short last one
         {"disc", 101, 53,
          [](int x, int y) {
@@ -107,7 +118,7 @@ TEST(LossyWebp, ColourIsLibwebpsOwnAndTransparencyComesBackExactly)
         // 4: mostly opaque, one pixel half clear
         {"one pixel", 33, 35, [](int x, int y) { return x == 20 && y == 31 ? 128 : 255; }},
     };
-    for (const Case& c : cases) {
+    for (const PlaneCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QImage image = picture(c.width, c.height, c.level);
         const QByteArray theirs = libwebpFile(image, 75);
@@ -118,11 +129,7 @@ TEST(LossyWebp, ColourIsLibwebpsOwnAndTransparencyComesBackExactly)
         EXPECT_EQ(chunk(file, "VP8 "), chunk(theirs, "VP8 "));
         EXPECT_FALSE(chunk(file, "ALPH").isEmpty());
 
-        std::vector<std::uint8_t> expected;
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x)
-                expected.push_back(std::uint8_t(c.level(x, y)));
-        EXPECT_EQ(decodedAlpha(file, c.width, c.height), expected);
+        EXPECT_EQ(decodedAlpha(file, c.width, c.height), c.levels());
         // Qt's reader takes the file as well, with its transparency.
         const QImage read = QImage::fromData(file, "WEBP");
         ASSERT_FALSE(read.isNull());
@@ -151,12 +158,6 @@ TEST(LossyWebp, SharedPixelsAreLeftAsTheyWere)
 
 TEST(WebpAlpha, EveryKindOfPlaneDecodesToItself)
 {
-    struct Case {
-        const char* name;
-        int width;
-        int height;
-        std::function<int(int, int)> level;
-    };
     QRandomGenerator random(11);
     std::vector<int> noise(300 * 200);
     for (int& n : noise)
@@ -166,7 +167,7 @@ TEST(WebpAlpha, EveryKindOfPlaneDecodesToItself)
     std::vector<int> skewed(1000 * 1000);
     for (int& level : skewed)
         level = 13 * __builtin_ctz(random.generate() | (1u << 20));
-    const Case cases[] = {
+    const PlaneCase cases[] = {
         {"1x1", 1, 1, [](int, int) { return 77; }},
         {"constant, runs longer than one copy", 9000, 3, [](int, int) { return 255; }},
         {"noise: literals only", 300, 200, [&](int x, int y) { return noise[std::size_t(y) * 300 + x]; }},
@@ -175,12 +176,9 @@ TEST(WebpAlpha, EveryKindOfPlaneDecodesToItself)
         {"skewed counts", 1000, 1000, [&](int x, int y) { return skewed[std::size_t(y) * 1000 + x]; }},
         {"two levels, short runs", 199, 37, [](int x, int y) { return (x / 3 + y) % 2 ? 0 : 255; }},
     };
-    for (const Case& c : cases) {
+    for (const PlaneCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::uint8_t> plane;
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x)
-                plane.push_back(std::uint8_t(c.level(x, y)));
+        const std::vector<std::uint8_t> plane = c.levels();
         const QByteArray payload = webpAlphaPayload(plane.data(), c.width, c.width, c.height);
         // Any lossy colour of the same size carries it.
         QImage colour(c.width, c.height, QImage::Format_RGB32);
