@@ -33,6 +33,8 @@ QByteArray writtenAgain(const protocol::Request& request)
         return protocol::openPdf(request.document, request.imageBytes);
     case protocol::Kind::DecodePdfPage:
         return protocol::decodePdfPage(request.document, request.imageBytes, request.page, request.target, request.skipped);
+    case protocol::Kind::DecodeImageFile:
+        return protocol::decodeImageFile(request.path, request.target, request.skipped);
     default:
         return protocol::decodeImage(request.imageBytes, request.target, request.skipped);
     }
@@ -69,6 +71,7 @@ int writeSeeds(const QString& directory)
         {u"prepare"_s, frame(prepareDetector())},
         {u"decode-all"_s, frame(decodeImage(png, DecodeTarget::All, 0))},
         {u"decode-qrcode-skipping"_s, frame(decodeImage(png, DecodeTarget::QrCode, stageBit(DecodeStage::WeChat)))},
+        {u"decode-file"_s, frame(decodeImageFile(u"/照片/标签 1.png"_s, DecodeTarget::Barcode, 0))},
         {u"stage-started"_s, frame(stageStarted(DecodeStage::Zbar))},
         {u"image-done"_s, frame(imageDone(symbols, false))},
         {u"image-failed"_s, frame(imageDone(mazhou::fail(u"图片加载失败"_s), true))},

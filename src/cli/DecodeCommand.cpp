@@ -34,7 +34,7 @@ namespace mazhou::cli {
 
 namespace {
 
-// Files are read and decoded this many at a time, so memory stays bounded for any folder.
+// Rows are printed after every this many files (each file is read only when its turn comes).
 constexpr qsizetype kFilesPerRound = 64;
 
 const QString kUsage = uR"(用法: mazhou decode [选项] 路径...
@@ -229,42 +229,16 @@ int runDecode(const QStringList& arguments)
     QList<decode::RawDecodeResult> workbookRows; // kept only for --xlsx
     qsizetype found = 0;
     qsizetype without = 0;
-    QString runFailure;
     for (qsizetype start = 0; start < paths->size(); start += kFilesPerRound) {
-        // Read a round of files; a file that cannot be read becomes its own error row.
-        QList<host::ImageFileItem> items;
-        QList<decode::RawDecodeResult> rows;
-        const auto flush = [&] {
-            if (items.isEmpty())
-                return true;
-            const auto decoded = decode::decodeFiles(
-                items, options.target, [&](int) { progress.imageDone(); }, {},
-                [&](int page, int pageCount, int) { progress.pageDone(page, pageCount); });
-            if (!decoded) {
-                runFailure = decoded.error();
-                return false;
-            }
-            rows += *decoded;
-            items.clear();
-            return true;
-        };
-        for (const QString& path : paths->mid(start, kFilesPerRound)) {
-            Result<host::ImageFileItem> item = host::readImageFileItem(path);
-            if (item) {
-                items.append(std::move(*item));
-                continue;
-            }
-            if (!flush())
-                break;
-            progress.imageDone();
-            rows.append({host::fileStemOf(path), path, {}, {}, item.error()});
-        }
-        if (!flush()) {
+        // A file that cannot be read is its own error row, in its place.
+        const auto rows = decode::decodePaths(
+            paths->mid(start, kFilesPerRound), options.target, [&](int) { progress.imageDone(); }, {},
+            [&](int page, int pageCount, int) { progress.pageDone(page, pageCount); });
+        if (!rows) {
             progress.finish();
-            return failWith(runFailure);
+            return failWith(rows.error());
         }
-
-        for (const decode::RawDecodeResult& row : rows) {
+        for (const decode::RawDecodeResult& row : *rows) {
             (row.error ? without : found) += 1;
             if (!options.workbook.isEmpty())
                 workbookRows.append(row);

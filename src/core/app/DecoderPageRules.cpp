@@ -193,20 +193,18 @@ Toast nothingToPasteNotice()
 
 namespace {
 
-/// Decodes `items` (consecutive images of the run) and adds their rows to `rows`,
-/// counting each finished image into `done`.
-Status decodeBlock(const QList<host::ImageFileItem>& items, DecodeTarget target, QList<RawDecodeResult>& rows,
-                   qsizetype& done, qsizetype total, const DecodeRunCallbacks& callbacks)
+/// Decodes `paths` (consecutive files of the run) and adds their rows to `rows`,
+/// counting each finished file into `done`.
+Status decodeBlock(const QStringList& paths, DecodeTarget target, QList<RawDecodeResult>& rows, qsizetype& done,
+                   qsizetype total, const DecodeRunCallbacks& callbacks)
 {
-    if (items.isEmpty())
-        return {};
     const qsizetype before = rows.size();
     const qsizetype doneBefore = done;
-    auto decoded = decode::decodeFiles(
-        items, target,
+    auto decoded = decode::decodePaths(
+        paths, target,
         [&](int) {
-            // Called once after every image, in order.
-            done = std::min(done + 1, doneBefore + items.size());
+            // Called once after every file, in order.
+            done = std::min(done + 1, doneBefore + paths.size());
             if (callbacks.progress)
                 callbacks.progress(progressPercent(done, total));
         },
@@ -218,13 +216,13 @@ Status decodeBlock(const QList<host::ImageFileItem>& items, DecodeTarget target,
             callbacks.partial(all);
         },
         [&](int page, int pageCount, int) {
-            // A PDF moves the bar page by page: it is the image after the `done` ones.
+            // A PDF moves the bar page by page: it is the file after the `done` ones.
             if (callbacks.progress)
                 callbacks.progress(progressPercent(done * pageCount + page, total * pageCount));
         });
     if (!decoded)
         return fail(decoded.error());
-    done = doneBefore + items.size();
+    done = doneBefore + paths.size();
     rows.append(*decoded);
     return {};
 }
@@ -243,40 +241,8 @@ DecodeRunOutcome decodeImagePaths(const QStringList& paths, DecodeTarget target,
     for (qsizetype start = 0; start < total; start += decodeSliceSize) {
         if (callbacks.cancelled && callbacks.cancelled())
             return {Kind::Cancelled, rows, {}};
-
-        // Read one slice. A file that cannot be read costs its own row, in its place.
-        // decodeFiles hands over rows after the 1st, 7th, … image of each call: a block
-        // that starts off that step (after an unreadable file) ends at the next step.
-        QList<host::ImageFileItem> block;
-        qsizetype blockStart = start;
-        const auto flush = [&]() -> Status {
-            Status decoded = decodeBlock(block, target, rows, done, total, callbacks);
-            block.clear();
-            return decoded;
-        };
-        const qsizetype end = std::min(total, start + decodeSliceSize);
-        for (qsizetype i = start; i < end; ++i) {
-            if (i % 6 == 0 && blockStart % 6 != 0 && !block.isEmpty()) {
-                if (Status decoded = flush(); !decoded)
-                    return {Kind::Failed, {}, decoded.error()};
-            }
-            if (block.isEmpty())
-                blockStart = i;
-            Result<host::ImageFileItem> item = host::readImageFileItem(paths[i]);
-            if (item) {
-                block.append(std::move(*item));
-                continue;
-            }
-            if (Status decoded = flush(); !decoded)
-                return {Kind::Failed, {}, decoded.error()};
-            rows.append({host::fileStemOf(paths[i]), paths[i], {}, {}, item.error()});
-            ++done;
-            if (callbacks.progress)
-                callbacks.progress(progressPercent(done, total));
-            if (callbacks.partial && (i % 6 == 0 || done == total))
-                callbacks.partial(rows);
-        }
-        if (Status decoded = flush(); !decoded)
+        // Each file is read when its turn comes; one that cannot be read is its own row, in its place.
+        if (Status decoded = decodeBlock(paths.mid(start, decodeSliceSize), target, rows, done, total, callbacks); !decoded)
             return {Kind::Failed, {}, decoded.error()};
     }
     return {Kind::Decoded, std::move(rows), {}};

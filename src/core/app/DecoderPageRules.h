@@ -133,9 +133,9 @@ struct DecodeRunCallbacks {
     std::function<bool()> cancelled;
 };
 
-/// Images read and decoded per slice, so a run of thousands of photos never holds
-/// more than one slice of files in memory. A multiple of 6 keeps the cadence of the
-/// partial results.
+/// Files decoded per slice: a run is cancelled between slices (each file is read only when
+/// its turn comes, so memory does not depend on the slice). A multiple of 6 keeps the cadence
+/// of the partial results.
 inline constexpr qsizetype decodeSliceSize = 48;
 
 /// The file decoder's run: each path as given, in order. No paths: NoImages.

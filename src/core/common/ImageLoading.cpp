@@ -245,6 +245,11 @@ Result<QImage> loadImage(const QByteArray& bytes)
 
 Result<ImageHeader> readImageHeader(const QByteArray& bytes)
 {
+    return readImageHeader(bytes, bytes.size());
+}
+
+Result<ImageHeader> readImageHeader(const QByteArray& bytes, qint64 fileBytes)
+{
     const QString failed = u"图片加载失败"_s;
     if (bytes.isEmpty())
         return fail(failed);
@@ -260,7 +265,7 @@ Result<ImageHeader> readImageHeader(const QByteArray& bytes)
         return fail(failed);
     if (!announced.isValid())
         return header;  // only a reader that decodes the pixels can tell
-    if (!announcementFits(bytes, header.format, announced, bytes.size()))
+    if (!announcementFits(bytes, header.format, announced, fileBytes))
         return fail(failed);
     header.size = announced;
     header.orientation = reader.transformation();

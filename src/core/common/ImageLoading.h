@@ -45,6 +45,8 @@ struct ImageHeader {
 /// The header of `bytes`, checked as loadImage checks it before taking pixel memory.
 /// Fails with "图片加载失败" for what loadImage refuses on its header alone.
 Result<ImageHeader> readImageHeader(const QByteArray& bytes);
+/// The same from the start of a file of `fileBytes` bytes (enough of it for the header).
+Result<ImageHeader> readImageHeader(const QByteArray& head, qint64 fileBytes);
 
 } // namespace mazhou
 

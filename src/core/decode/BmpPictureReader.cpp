@@ -1,13 +1,16 @@
-// Uncompressed BMP read row by row from the file's bytes into grey levels, giving the levels and
-// the messages Qt's reader gives (its rules for masks, alpha and palettes are followed here).
-// Run-length compressed files, OS/2 headers and anything unusual stay with Qt's reader.
+// Uncompressed BMP read row by row into grey levels, from the file's bytes or from the file
+// itself a band of rows at a time, giving the levels and the messages Qt's reader gives (its
+// rules for masks, alpha and palettes are followed here). Run-length compressed files, OS/2
+// headers and anything unusual stay with Qt's reader.
 #include "decode/PictureRowReaders.h"
 
+#include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
+#include <functional>
 #include <new>
 
 namespace mazhou::decode::rows {
@@ -20,6 +23,11 @@ constexpr quint32 kV4Header = 108;     // BITMAPV4HEADER: masks in the header
 constexpr quint32 kV5Header = 124;     // BITMAPV5HEADER
 constexpr quint32 kRgb = 0;            // BI_RGB
 constexpr quint32 kBitfields = 3;      // BI_BITFIELDS
+// The headers, masks and the largest colour table (14 + 124 + 12 + 257 · 4 bytes) lie within
+// this many bytes from the start of the file.
+constexpr qsizetype kHeadBytes = 4096;
+// A file read from disk is read this many bytes of rows at a time (at least one row).
+constexpr qint64 kBandBytes = 4 * 1024 * 1024;
 
 // Widens `bits` (1–7) significant bits to 8 by repeating them from the top.
 unsigned widened(unsigned value, int bits)
@@ -78,15 +86,17 @@ quint32 le32(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<q
 quint16 le16(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); }
 
 // The file's layout when it is one this reader takes, else nothing (Qt's reader takes it).
-std::optional<BmpLayout> layoutOf(const QByteArray& bytes)
+// `bytes` is the file's start: the whole file when it is shorter than kHeadBytes, else at least
+// kHeadBytes of it; `fileSize` is the whole file's.
+std::optional<BmpLayout> layoutOf(const QByteArray& bytes, qint64 fileSize)
 {
-    if (bytes.size() < kFileHeaderBytes + 4 || !bytes.startsWith("BM"))
+    if (fileSize < kFileHeaderBytes + 4 || !bytes.startsWith("BM"))
         return std::nullopt;
     const quint32 headerBytes = le32(bytes, kFileHeaderBytes);
     if (headerBytes != kInfoHeader && headerBytes != kV4Header && headerBytes != kV5Header)
         return std::nullopt;
     // A file that ends inside or right after its headers: Qt's reader stops before any pixel.
-    if (bytes.size() <= kFileHeaderBytes + qsizetype(headerBytes))
+    if (fileSize <= kFileHeaderBytes + qsizetype(headerBytes))
         return std::nullopt;
 
     BmpLayout layout;
@@ -125,7 +135,7 @@ std::optional<BmpLayout> layoutOf(const QByteArray& bytes)
             // The masks follow a plain info header, or are part of a V4 or V5 one.
             const qint64 at = headerBytes >= kV4Header ? 54 : layout.tablesEnd;
             if (headerBytes == kInfoHeader) {
-                if (bytes.size() < layout.tablesEnd + 12)
+                if (fileSize < layout.tablesEnd + 12)
                     return std::nullopt;
                 layout.tablesEnd += 12;
             }
@@ -192,11 +202,13 @@ void greyRow(const BmpLayout& layout, const uchar* in, const std::array<std::uin
     }
 }
 
-} // namespace
-
-PictureRead readBmp(const QByteArray& bytes, qint64 viewPixels)
+// Reads the picture from the file's start `head` (as layoutOf takes it) and its stored rows,
+// which `band(offset, length)` gives as `length` bytes at `offset` of the file (nothing when
+// they cannot be read).
+PictureRead readLaidOut(const QByteArray& head, qint64 fileSize,
+                        const std::function<const uchar*(qint64, qint64)>& band, qint64 viewPixels)
 {
-    const std::optional<BmpLayout> found = layoutOf(bytes);
+    const std::optional<BmpLayout> found = layoutOf(head, fileSize);
     if (!found)
         return std::nullopt;
     const BmpLayout& layout = *found;
@@ -205,29 +217,67 @@ PictureRead readBmp(const QByteArray& bytes, qint64 viewPixels)
     // finds the file shorter than its rows).
     if (qint64(layout.width) * layout.height > kMaxImagePixels)
         return fail(loadFailedText());
-    if (layout.colours > 0 && qint64(bytes.size()) <= layout.tablesEnd)
+    if (layout.colours > 0 && fileSize <= layout.tablesEnd)
         return fail(loadFailedText());
-    if (qint64(bytes.size()) < layout.pixelsAt + layout.rowBytes * layout.height)
+    if (fileSize < layout.pixelsAt + layout.rowBytes * layout.height)
         return fail(kIncompleteImageText.toString());
 
     // Palette entries as grey levels; an index past the table reads as black, as in Qt.
     std::array<std::uint8_t, 256> palette{};
-    const qint64 paletteAt = kFileHeaderBytes + le32(bytes, kFileHeaderBytes);
+    const qint64 paletteAt = kFileHeaderBytes + le32(head, kFileHeaderBytes);
     for (int i = 0; i < layout.colours; ++i) {
-        const auto* entry = reinterpret_cast<const uchar*>(bytes.constData() + paletteAt + 4 * i);
+        const auto* entry = reinterpret_cast<const uchar*>(head.constData() + paletteAt + 4 * i);
         palette[std::size_t(i)] = greyOf(entry[2], entry[1], entry[0]);
     }
 
     Result<DecodePictureBuilder> builder = DecodePictureBuilder::create(layout.width, layout.height, viewPixels);
     if (!builder)
         return fail(builder.error());
-    const auto* pixels = reinterpret_cast<const uchar*>(bytes.constData()) + layout.pixelsAt;
-    for (int y = 0; y < layout.height; ++y) {
-        const qint64 stored = layout.bottomUp ? layout.height - 1 - y : y;
-        greyRow(layout, pixels + stored * layout.rowBytes, palette, builder->row(y));
-        builder->rowDone(y);
+    // Bands of rows in picture order; a bottom-up file stores each band's rows in reverse.
+    const int bandRows = int(std::clamp<qint64>(kBandBytes / layout.rowBytes, 1, layout.height));
+    for (int top = 0; top < layout.height; top += bandRows) {
+        const int rows = std::min(bandRows, layout.height - top);
+        const qint64 firstStored = layout.bottomUp ? layout.height - top - rows : top;
+        const uchar* stored = band(layout.pixelsAt + firstStored * layout.rowBytes, rows * layout.rowBytes);
+        if (!stored)
+            return fail(loadFailedText());
+        for (int y = top; y < top + rows; ++y) {
+            const qint64 index = (layout.bottomUp ? layout.height - 1 - y : y) - firstStored;
+            greyRow(layout, stored + index * layout.rowBytes, palette, builder->row(y));
+            builder->rowDone(y);
+        }
     }
     return builder->finish();
+}
+
+} // namespace
+
+PictureRead readBmp(const QByteArray& bytes, qint64 viewPixels)
+{
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    return readLaidOut(bytes, bytes.size(), [data](qint64 offset, qint64) { return data + offset; }, viewPixels);
+}
+
+PictureRead readBmpFile(QIODevice& file, qint64 viewPixels)
+{
+    const qint64 fileSize = file.size();
+    if (!file.seek(0))
+        return std::nullopt;
+    const QByteArray head = file.read(kHeadBytes);
+    if (head.size() != std::min<qint64>(fileSize, kHeadBytes))
+        return std::nullopt;
+    QByteArray buffer;
+    const auto band = [&](qint64 offset, qint64 length) -> const uchar* {
+        try {
+            buffer.resize(qsizetype(length));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        if (!file.seek(offset) || file.read(buffer.data(), length) != length)
+            return nullptr;
+        return reinterpret_cast<const uchar*>(buffer.constData());
+    };
+    return readLaidOut(head, fileSize, band, viewPixels);
 }
 
 } // namespace mazhou::decode::rows

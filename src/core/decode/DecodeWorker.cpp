@@ -1,9 +1,11 @@
 #include "decode/DecodeWorker.h"
 
+#include "decode/DecodeFileInput.h"
 #include "decode/DecodeRules.h"
 #include "decode/PdfPageInput.h"
 #include "decode/WeChatEngine.h"
 #include "decode/WorkerProtocol.h"
+#include "host/ImageFileCommands.h"
 
 #include <QCoreApplication>
 #include <cstring>
@@ -149,6 +151,33 @@ private:
     bool m_detectorUnavailable = false;
 };
 
+// What the stages of an image or a PDF page read.
+LocalStageRunner stageRunnerFor(protocol::Request& request, HeldPdf& pdf)
+{
+    switch (request.kind) {
+    case protocol::Kind::DecodePdfPage:
+        return LocalStageRunner([&pdf, &request]() -> Result<DecodePicture> {
+            const Result<const PdfDocument*> document = pdf.document(request.document, request.imageBytes);
+            if (!document)
+                return fail(document.error());
+            return renderPdfPage(**document, request.page);
+        });
+    case protocol::Kind::DecodeImageFile:
+        return LocalStageRunner([path = request.path] { return loadDecodePictureFile(path); });
+    default:
+        return LocalStageRunner(std::exchange(request.imageBytes, {}));  // freed once the picture is read
+    }
+}
+
+// The image file a test's hook is shown.
+QByteArray hookBytesOf(const protocol::Request& request)
+{
+    if (request.kind != protocol::Kind::DecodeImageFile)
+        return request.imageBytes;
+    const Result<host::ImageFileItem> file = host::readImageFileItem(request.path);
+    return file ? file->bytes : QByteArray();
+}
+
 int serveRequests(int input, int output, const DecodeWorkerHook& beforeStage)
 {
     int images = 0;
@@ -169,15 +198,8 @@ int serveRequests(int input, int output, const DecodeWorkerHook& beforeStage)
                 return 1;
             continue;
         }
-        const QByteArray hookBytes = beforeStage ? request->imageBytes : QByteArray();
-        LocalStageRunner local = request->kind == protocol::Kind::DecodePdfPage
-            ? LocalStageRunner([&pdf, &request]() -> Result<DecodePicture> {
-                  const Result<const PdfDocument*> document = pdf.document(request->document, request->imageBytes);
-                  if (!document)
-                      return fail(document.error());
-                  return renderPdfPage(**document, request->page);
-              })
-            : LocalStageRunner(std::exchange(request->imageBytes, {}));  // freed once the picture is read
+        const QByteArray hookBytes = beforeStage ? hookBytesOf(*request) : QByteArray();
+        LocalStageRunner local = stageRunnerFor(*request, pdf);
         ReportingRunner runner(local, output, request->skipped, hookBytes, beforeStage);
         const Result<QList<DecodeResult>> results = decodeByStages(runner, request->target);
         if (!writeAll(output, protocol::frame(protocol::imageDone(results, runner.detectorUnavailable()))))

@@ -86,6 +86,7 @@ struct Job {
     enum class Kind { Image, OpenPdf, PdfPage };
     Kind kind = Kind::Image;
     QByteArray bytes;
+    QString path;     // Image: the file the helper reads itself (then `bytes` is empty)
     quint64 pdf = 0;  // OpenPdf, PdfPage: the file's number
     int page = 0;     // PdfPage
     DecodeTarget target = DecodeTarget::All;
@@ -239,6 +240,8 @@ public:
     {
         switch (job.kind) {
         case Job::Kind::Image:
+            if (!job.path.isEmpty())
+                return {protocol::decodeImageFile(job.path, job.target, skipped), {}, {}};
             return protocol::decodeImageParts(job.bytes, job.target, skipped);
         case Job::Kind::OpenPdf:
             return protocol::openPdfParts(job.pdf, m_heldPdf == job.pdf ? QByteArray() : job.bytes);
@@ -483,6 +486,16 @@ std::future<Result<QList<DecodeResult>>> DecoderPool::submit(QByteArray bytes, D
 {
     Job job;
     job.bytes = std::move(bytes);
+    job.target = target;
+    std::future<Result<QList<DecodeResult>>> result = job.promise.get_future();
+    queueJob(*this, *m_state, std::move(job));
+    return result;
+}
+
+std::future<Result<QList<DecodeResult>>> DecoderPool::submitFile(const QString& path, DecodeTarget target)
+{
+    Job job;
+    job.path = path;
     job.target = target;
     std::future<Result<QList<DecodeResult>>> result = job.promise.get_future();
     queueJob(*this, *m_state, std::move(job));

@@ -35,6 +35,10 @@ public:
 
     /// Queues one image file; the future gives the image's results or its failure text.
     std::future<Result<QList<DecodeResult>>> submit(QByteArray bytes, DecodeTarget target);
+    /// Queues the image file at `path`, read by the helper itself: the program holds none of it
+    /// (the helpers share the program's working folder, so a relative path names the same file).
+    /// An unreadable file fails with readImageFileItem's text.
+    std::future<Result<QList<DecodeResult>>> submitFile(const QString& path, DecodeTarget target);
 
     /// A number for a PDF file, new on every call (never 0): its pages are sent under it.
     static quint64 newPdfNumber();

@@ -4,6 +4,11 @@
 #include "decode/DecodeRules.h"
 #include "decode/DecoderPool.h"
 #include "decode/PdfPageInput.h"
+#include "host/FileNames.h"
+#include "host/FsPath.h"
+#include "host/ImageFileCommands.h"
+
+#include <QFile>
 
 #include <deque>
 #include <future>
@@ -39,11 +44,39 @@ std::future<Result<QList<DecodeResult>>> failedAlready(const QString& failure)
     return promise.get_future();
 }
 
-} // namespace
+// One input of a run: a file named by its path, read when its turn comes, or a file's bytes
+// already in memory.
+struct DecodeInput {
+    QString filename;
+    QString path;
+    QByteArray bytes;
+    bool onDisk = false;
+};
 
-Result<QList<RawDecodeResult>> decodeFiles(const QList<host::ImageFileItem>& items, DecodeTarget target,
-                                           const DecodeProgress& progress, const DecodePartialResults& partial,
-                                           const DecodePageProgress& pageProgress)
+// An input's bytes when it is a PDF; nothing when it is an image. A file that cannot be read
+// fails with readImageFileItem's text.
+Result<std::optional<QByteArray>> pdfBytesOf(const DecodeInput& input)
+{
+    const bool namedPdf = input.path.endsWith(u".pdf"_s, Qt::CaseInsensitive);
+    if (!input.onDisk)
+        return looksLikePdf(input.bytes) || namedPdf ? std::optional(input.bytes) : std::nullopt;
+    if (!namedPdf) {
+        QFile file;
+        QString errorText;
+        if (!host::openForReading(file, input.path, errorText))
+            return fail(host::readFailedText(input.path, errorText));
+        if (!looksLikePdf(file.read(1024)))
+            return std::optional<QByteArray>();
+    }
+    Result<host::ImageFileItem> file = host::readImageFileItem(input.path);
+    if (!file)
+        return fail(file.error());
+    return std::optional(std::move(file->bytes));
+}
+
+Result<QList<RawDecodeResult>> decodeInputs(const std::vector<DecodeInput>& items, DecodeTarget target,
+                                            const DecodeProgress& progress, const DecodePartialResults& partial,
+                                            const DecodePageProgress& pageProgress)
 {
     // 1. Helpers ready; the QR detector starts building in them unless only barcodes are sought.
     DecoderPool& pool = DecoderPool::shared();
@@ -58,26 +91,36 @@ Result<QList<RawDecodeResult>> decodeFiles(const QList<host::ImageFileItem>& ite
     int nextPage = 0;
     int pageCount = 0;
     quint64 pdfNumber = 0;
+    QByteArray pdfBytes;  // the PDF whose pages are being queued
     const auto fill = [&] {
-        while (nextItem < items.size() && qsizetype(pending.size()) < ahead) {
-            const host::ImageFileItem& item = items[nextItem];
-            if (!looksLikePdf(item.bytes) && !item.path.endsWith(u".pdf"_s, Qt::CaseInsensitive)) {
-                pending.push_back({nextItem++, -1, 0, pool.submit(item.bytes, target)});
-                continue;
-            }
+        while (nextItem < qsizetype(items.size()) && qsizetype(pending.size()) < ahead) {
+            const DecodeInput& item = items[std::size_t(nextItem)];
             if (nextPage == 0) {
+                Result<std::optional<QByteArray>> pdf = pdfBytesOf(item);
+                if (!pdf) {
+                    pending.push_back({nextItem++, -1, 0, failedAlready(pdf.error())});
+                    continue;
+                }
+                if (!*pdf) {
+                    pending.push_back({nextItem++, -1, 0, item.onDisk ? pool.submitFile(item.path, target)
+                                                                      : pool.submit(item.bytes, target)});
+                    continue;
+                }
+                pdfBytes = std::move(**pdf);
                 pdfNumber = DecoderPool::newPdfNumber();
-                const Result<int> opened = pool.submitPdf(pdfNumber, item.bytes).get();
+                const Result<int> opened = pool.submitPdf(pdfNumber, pdfBytes).get();
                 if (!opened) {
                     pending.push_back({nextItem++, -1, 0, failedAlready(opened.error())});
+                    pdfBytes = {};
                     continue;
                 }
                 pageCount = *opened;
             }
-            pending.push_back({nextItem, nextPage, pageCount, pool.submitPdfPage(pdfNumber, item.bytes, nextPage, target)});
+            pending.push_back({nextItem, nextPage, pageCount, pool.submitPdfPage(pdfNumber, pdfBytes, nextPage, target)});
             if (++nextPage == pageCount) {
                 nextPage = 0;
                 ++nextItem;
+                pdfBytes = {};  // the queued pages share it until they are sent
             }
         }
     };
@@ -92,7 +135,7 @@ Result<QList<RawDecodeResult>> decodeFiles(const QList<host::ImageFileItem>& ite
         const Result<QList<DecodeResult>> decoded = unit.result.get();
         fill();
 
-        const host::ImageFileItem& item = items[unit.item];
+        const DecodeInput& item = items[std::size_t(unit.item)];
         const bool page = unit.page >= 0;
         const QString filename = page ? pdfPageName(item.filename, unit.page) : item.filename;
         const QString path = page ? pdfPagePath(item.path, unit.page) : item.path;
@@ -105,16 +148,40 @@ Result<QList<RawDecodeResult>> decodeFiles(const QList<host::ImageFileItem>& ite
 
         const bool itemDone = !page || unit.page + 1 == unit.pageCount;
         if (page && pageProgress) {
-            const int percent = progressPercent(unit.item * unit.pageCount + unit.page + 1, items.size() * unit.pageCount);
+            const int percent = progressPercent(unit.item * unit.pageCount + unit.page + 1, qsizetype(items.size()) * unit.pageCount);
             pageProgress(unit.page + 1, unit.pageCount, percent);
         }
         if (itemDone && progress)
-            progress(progressPercent(unit.item + 1, items.size()));
+            progress(progressPercent(unit.item + 1, qsizetype(items.size())));
         const bool atStep = page ? unit.page % 6 == 0 || itemDone : unit.item % 6 == 0;
-        if (partial && (atStep || (itemDone && unit.item == items.size() - 1)))
+        if (partial && (atStep || (itemDone && unit.item == qsizetype(items.size()) - 1)))
             partial(rows);
     }
     return rows;
+}
+
+} // namespace
+
+Result<QList<RawDecodeResult>> decodeFiles(const QList<host::ImageFileItem>& items, DecodeTarget target,
+                                           const DecodeProgress& progress, const DecodePartialResults& partial,
+                                           const DecodePageProgress& pageProgress)
+{
+    std::vector<DecodeInput> inputs;
+    inputs.reserve(std::size_t(items.size()));
+    for (const host::ImageFileItem& item : items)
+        inputs.push_back({item.filename, item.path, item.bytes, false});
+    return decodeInputs(inputs, target, progress, partial, pageProgress);
+}
+
+Result<QList<RawDecodeResult>> decodePaths(const QStringList& paths, DecodeTarget target,
+                                           const DecodeProgress& progress, const DecodePartialResults& partial,
+                                           const DecodePageProgress& pageProgress)
+{
+    std::vector<DecodeInput> inputs;
+    inputs.reserve(std::size_t(paths.size()));
+    for (const QString& path : paths)
+        inputs.push_back({host::fileStemOf(path), path, {}, true});
+    return decodeInputs(inputs, target, progress, partial, pageProgress);
 }
 
 } // namespace mazhou::decode

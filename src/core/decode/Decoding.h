@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <functional>
 
 namespace mazhou::decode {
@@ -41,6 +42,15 @@ void setDecodeJobs(int jobs);
 /// Fails before any image is read only when the helper processes cannot be started.
 /// Thread-safe: several runs may go on at once; no state is kept between calls.
 Result<QList<RawDecodeResult>> decodeFiles(const QList<host::ImageFileItem>& items, DecodeTarget target,
+                                           const DecodeProgress& progress = {},
+                                           const DecodePartialResults& partial = {},
+                                           const DecodePageProgress& pageProgress = {});
+
+/// decodeFiles for the files at `paths`, each read only when its turn comes: an image by the
+/// helper that decodes it, a PDF by the program while its pages are queued. A run holds a few
+/// files at a time, whatever their number and size. A file that cannot be read gives its own
+/// error row in its place ("Failed to read <path>: …").
+Result<QList<RawDecodeResult>> decodePaths(const QStringList& paths, DecodeTarget target,
                                            const DecodeProgress& progress = {},
                                            const DecodePartialResults& partial = {},
                                            const DecodePageProgress& pageProgress = {});

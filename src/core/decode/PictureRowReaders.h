@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+class QIODevice;
+
 namespace mazhou::decode::rows {
 
 /// What a format's own reader made of a file: the picture or the message Qt's reader would have
@@ -19,6 +21,8 @@ using PictureRead = std::optional<Result<DecodePicture>>;
 PictureRead readWebp(const QByteArray& bytes, const ImageHeader& header, qint64 viewPixels);
 /// Uncompressed BMP: BI_RGB at 1, 4, 8, 16, 24 and 32 bits and BI_BITFIELDS at 16 and 32 bits.
 PictureRead readBmp(const QByteArray& bytes, qint64 viewPixels);
+/// The same from the open file itself, a few megabytes of rows at a time: the file is never held.
+PictureRead readBmpFile(QIODevice& file, qint64 viewPixels);
 /// A GIF's first frame through giflib, when it covers the whole logical screen.
 PictureRead readGif(const QByteArray& bytes, qint64 viewPixels);
 

@@ -137,6 +137,12 @@ SplitBody decodeImageParts(const QByteArray& imageBytes, DecodeTarget target, St
                      [&](QDataStream& out) { out << static_cast<quint8>(target) << skipped; });
 }
 
+QByteArray decodeImageFile(const QString& path, DecodeTarget target, StageMask skipped)
+{
+    return body(Kind::DecodeImageFile,
+                [&](QDataStream& out) { out << path << static_cast<quint8>(target) << skipped; });
+}
+
 QByteArray stageStarted(DecodeStage stage)
 {
     return body(Kind::StageStarted, [&](QDataStream& out) { out << static_cast<quint8>(stage); });
@@ -210,6 +216,16 @@ std::optional<Request> readRequest(QByteArray body)
             if (target > static_cast<quint8>(DecodeTarget::Barcode) || (request.skipped & ~kKnownStages))
                 return std::nullopt;
             request.kind = Kind::DecodeImage;
+            request.target = static_cast<DecodeTarget>(target);
+            break;
+        }
+        case Kind::DecodeImageFile: {
+            quint8 target = 0;
+            in >> request.path >> target >> request.skipped;
+            if (request.path.isEmpty() || target > static_cast<quint8>(DecodeTarget::Barcode)
+                || (request.skipped & ~kKnownStages))
+                return std::nullopt;
+            request.kind = Kind::DecodeImageFile;
             request.target = static_cast<DecodeTarget>(target);
             break;
         }

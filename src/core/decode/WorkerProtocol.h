@@ -2,7 +2,8 @@
 
 // The messages between the program and its decoding helper processes. Each message is a
 // frame: a 4-byte big-endian length, then the body (QDataStream, version Qt 6.4).
-// The program sends image files (their bytes, never decoded pixels); the helper answers
+// The program sends image files (their paths, or their bytes when they are not files on disk;
+// never decoded pixels); the helper answers
 // each DecodeImage with a StageStarted notice before every stage it runs and one ImageDone
 // with the image's results: one round trip per image. A PDF file goes the same way page by
 // page (DecodePdfPage); the helper keeps the last PDF it was sent under the number the
@@ -23,6 +24,7 @@ enum class Kind : quint8 {
     OpenPdf,              ///< program → helper: a PDF file (or the one it holds) to count the pages of
     PdfOpened,            ///< helper → program: the PDF's page count or why it cannot be read
     DecodePdfPage,        ///< program → helper: one page of a PDF file, target, stages to skip
+    DecodeImageFile,      ///< program → helper: an image file's path, target, stages to skip
 };
 
 /// Requests larger than this are refused on reading (an image file is at most a few hundred MB).
@@ -72,6 +74,9 @@ SplitBody openPdfParts(quint64 document, const QByteArray& pdfBytes);
 SplitBody decodePdfPageParts(quint64 document, const QByteArray& pdfBytes, int page, DecodeTarget target,
                              StageMask skipped);
 QByteArray decodeImage(const QByteArray& imageBytes, DecodeTarget target, StageMask skipped);
+/// The helper reads the file itself: the program holds none of it, and the helper only what its
+/// reader needs (an uncompressed BMP is read a band of rows at a time).
+QByteArray decodeImageFile(const QString& path, DecodeTarget target, StageMask skipped);
 QByteArray stageStarted(DecodeStage stage);
 QByteArray imageDone(const Result<QList<DecodeResult>>& results, bool detectorUnavailable);
 /// `pdfBytes` empty: the PDF the helper holds under `document`.
@@ -85,6 +90,7 @@ QByteArray decodePdfPage(quint64 document, const QByteArray& pdfBytes, int page,
 struct Request {
     Kind kind = Kind::PrepareDetector;
     QByteArray imageBytes;          ///< the image file, or the PDF file (may be empty: the one held)
+    QString path;                   ///< DecodeImageFile: the image file's path (never empty)
     quint64 document = 0;           ///< OpenPdf, DecodePdfPage: the PDF's number in the program
     int page = 0;                   ///< DecodePdfPage: the page, from 0
     DecodeTarget target = DecodeTarget::All;

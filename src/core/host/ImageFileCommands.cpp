@@ -126,16 +126,21 @@ void sortPaths(QStringList& paths)
     });
 }
 
+QString readFailedText(const QString& path, const QString& errorText)
+{
+    return u"Failed to read "_s + displayPath(path) + u": "_s + errorText;
+}
+
 Result<ImageFileItem> readImageFileItem(const QString& path)
 {
     // The path's own bytes are opened (not its display text), so names that are not UTF-8 read too.
     QFile file;
     QString errorText;
     if (!openForReading(file, path, errorText))
-        return fail(u"Failed to read "_s + displayPath(path) + u": "_s + errorText);
+        return fail(readFailedText(path, errorText));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return fail(u"Failed to read "_s + displayPath(path) + u": "_s + explainSystemText(file.errorString()));
+        return fail(readFailedText(path, explainSystemText(file.errorString())));
     return ImageFileItem{fileStemOf(path), path, std::move(bytes)};
 }
 

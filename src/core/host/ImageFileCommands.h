@@ -18,6 +18,9 @@ Result<QStringList> listDecodableFiles(const QString& directory, bool recursive)
 /// Sorts paths by their lower-cased UTF-8 form, stable.
 void sortPaths(QStringList& paths);
 
+/// "Failed to read <path>: <errorText>", the text of a file that cannot be read.
+QString readFailedText(const QString& path, const QString& errorText);
+
 /// Reads one file into an ImageFileItem. Fails with "Failed to read <path>: <system text>".
 Result<ImageFileItem> readImageFileItem(const QString& path);
 

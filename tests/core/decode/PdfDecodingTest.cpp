@@ -8,11 +8,13 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace mazhou;
@@ -183,6 +185,38 @@ TEST_F(PdfDecoding, APdfThatCannotBeOpenedIsOneRowAndTheRunGoesOn)
     EXPECT_EQ(rows->at(1), (RawDecodeResult{u"broken"_s, damaged.path, {}, {}, u"PDF 文件已损坏或不是有效的 PDF"_s}));
     EXPECT_EQ(rows->at(2).error, u"PDF 文件已损坏或不是有效的 PDF"_s);
     EXPECT_EQ(rows->at(3).content, u"https://example.com/hello"_s);
+}
+
+TEST_F(PdfDecoding, FilesNamedByPathAreEachReadWhenTheirTurnComes)
+{
+    // A folder's run holds a few files at a time: a file changed or removed after the run began,
+    // but before its turn, is read as it is at its turn. A PDF is known by its content too.
+    const ImageFileItem sheet = labelSheet(m_dir, u"sheet"_s, u"qrcode"_s, 2, [](int n) { return u"页%1"_s.arg(n); });
+    const QString unnamedPdf = m_dir.filePath(u"sheet-copy"_s);
+    ASSERT_TRUE(QFile::copy(sheet.path, unnamedPdf));
+    QStringList paths = {unnamedPdf, m_dir.filePath(u"missing.png"_s)};
+    for (int i = 0; i < 8; ++i) {
+        paths.append(m_dir.filePath(u"qr-%1.png"_s.arg(i)));
+        ASSERT_TRUE(QFile::copy(fixturePath(u"decode/qr-hello.png"_s), paths.last()));
+    }
+    bool changed = false;
+    const Result<QList<RawDecodeResult>> rows = decodePaths(paths, DecodeTarget::QrCode, [&](int) {
+        if (std::exchange(changed, true))
+            return;
+        QFile::remove(paths[9]);
+        test::writeFileBytes(paths[8], readFileBytes(fixturePath(u"decode/nothing.png"_s)));
+    });
+    ASSERT_TRUE(rows) << rows.error().toStdString();
+    ASSERT_EQ(rows->size(), 11);
+    const ImageFileItem copy{u"sheet-copy"_s, unnamedPdf, {}};
+    EXPECT_EQ(rows->at(0), pageRow(copy, 1, u"qrcode"_s, u"页1"_s));
+    EXPECT_EQ(rows->at(1), pageRow(copy, 2, u"qrcode"_s, u"页2"_s));
+    EXPECT_EQ(rows->at(2).filename, u"missing"_s);
+    EXPECT_TRUE(rows->at(2).error.value_or(QString()).startsWith(u"Failed to read "_s));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(rows->at(3 + i), (RawDecodeResult{u"qr-%1"_s.arg(i), paths[2 + i], u"qrcode"_s, u"https://example.com/hello"_s, std::nullopt}));
+    EXPECT_EQ(rows->at(9).error, u"未识别到二维码"_s);
+    EXPECT_TRUE(rows->at(10).error.value_or(QString()).startsWith(u"Failed to read "_s)) << rows->at(10).error->toStdString();
 }
 
 TEST(PdfPageNames, PathAndFileNameNameThePageFromOne)

@@ -3,12 +3,15 @@
 // LuminanceImage::fromRgb), for pictures written by other writers (Qt's, libwebp's, giflib's,
 // libpng's, and BMP layouts Qt does not write, laid out by hand here).
 #include "decode/DecodeImageInput.h"
+#include "decode/DecodeFileInput.h"
 #include "GreyLevelComparison.h"
 #include "decode/Decoding.h"
 #include "config/GeneratorConfig.h"
 #include "render/CodeImage.h"
+#include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QImageWriter>
 #include <QtEndian>
 #include <functional>
@@ -434,6 +437,39 @@ TEST(PictureReaders, OurQrCodeSavedInEachFormatReadsBack)
         SCOPED_TRACE(name);
         EXPECT_EQ(decodeImage(bytes, DecodeTarget::QrCode), (QList<DecodeResult>{{text, u"qrcode"_s}}));
     }
+}
+
+TEST(PictureReaders, AFileReadInPlaceGivesWhatItsBytesGive)
+{
+    // A helper reads files from disk itself (an uncompressed BMP a band of rows at a time): the
+    // picture or the message must be those of the same bytes in memory, cut or whole. Two BMPs
+    // of several bands each, stored bottom-up and top-down, cross the band boundaries.
+    std::vector<Sample> files = samples();
+    const auto wave = [](int x, int y) { return quint32((x * 5 + y * 3) % 256 * 0x010101u ^ quint32(x * y) & 0xff0000); };
+    files.push_back({"bmp 24 bits in bands", bmp({1501, 1203, 24, 0, 40, false, {}, {}, wave}), 0});
+    files.push_back({"bmp 32 bits in bands, top-down", bmp({1100, 1003, 32, 0, 40, true, {}, {}, wave}), 0});
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(u"图片"_s);
+    for (const Sample& s : files) {
+        for (qsizetype cut : {qsizetype(0), qsizetype(60), s.bytes.size() / 2, qsizetype(1)}) {
+            SCOPED_TRACE(std::string(s.name) + " less " + std::to_string(cut) + " bytes");
+            const QByteArray bytes = s.bytes.left(s.bytes.size() - cut);
+            mazhou::test::writeFileBytes(path, bytes);
+            const Result<DecodePicture> inPlace = loadDecodePictureFile(path);
+            const Result<DecodePicture> inMemory = loadDecodePicture(bytes);
+            ASSERT_EQ(bool(inPlace), bool(inMemory)) << (inPlace ? inMemory.error() : inPlace.error()).toStdString();
+            if (!inPlace) {
+                EXPECT_EQ(inPlace.error(), inMemory.error());
+                continue;
+            }
+            EXPECT_EQ(inPlace->grey.pixels, inMemory->grey.pixels);
+            EXPECT_EQ(inPlace->shrunk.pixels, inMemory->shrunk.pixels);
+        }
+    }
+    const Result<DecodePicture> missing = loadDecodePictureFile(folder.filePath(u"没有.bmp"_s));
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().startsWith(u"Failed to read "_s)) << missing.error().toStdString();
 }
 
 } // namespace

@@ -34,6 +34,13 @@ TEST(WorkerProtocol, EveryMessageReadsBackAsWritten)
     EXPECT_EQ(request->target, DecodeTarget::QrCode);
     EXPECT_EQ(request->skipped, protocol::stageBit(DecodeStage::Zbar));
     EXPECT_EQ(protocol::readRequest(protocol::prepareDetector())->kind, protocol::Kind::PrepareDetector);
+    const auto file = protocol::readRequest(protocol::decodeImageFile(u"/照片/标签 1.png"_s, DecodeTarget::Barcode, 0));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->kind, protocol::Kind::DecodeImageFile);
+    EXPECT_EQ(file->path, u"/照片/标签 1.png"_s);
+    EXPECT_EQ(file->target, DecodeTarget::Barcode);
+    EXPECT_TRUE(file->imageBytes.isEmpty());
+    EXPECT_FALSE(protocol::readRequest(protocol::decodeImageFile({}, DecodeTarget::All, 0)));
 
     const auto stage = protocol::readAnswer(protocol::stageStarted(DecodeStage::WeChat));
     ASSERT_TRUE(stage);
