@@ -1,0 +1,406 @@
+// WebP lossless and WebP alpha decoded row by row (decode/Vp8lRows) against libwebp: pictures
+// written by libwebp's own encoder with each of its tools (palettes and pixel bundling, the
+// colour cache, predictor and colour transforms, prefix-code images, back references past the
+// decoder's ring), decoded by libwebp and by us, every pixel compared; cut and damaged streams
+// fail as libwebp's do, or give libwebp's pixels.
+#include "decode/DecodeImageInput.h"
+#include "decode/Vp8lRows.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+#include <webp/decode.h>
+#include <webp/encode.h>
+
+using namespace mazhou::decode;
+using mazhou::Result;
+
+namespace {
+
+/// An RGBA picture, 4 bytes a pixel, rows without padding.
+struct Rgba {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+enum class Kind {
+    Palette,        ///< `colours` random colours (alpha too when `alpha`), scattered at random
+    Smooth,         ///< gradients with a little noise: predictors and colour transforms pay
+    RepeatingNoise, ///< noise repeating every 300 rows: back references a long way back
+    ClearHoles,     ///< smooth colours, a quarter of them fully transparent with their colours kept
+};
+
+Rgba makePicture(Kind kind, int width, int height, int colours, bool alpha, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Rgba picture{width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4)};
+    std::vector<std::uint32_t> palette(std::size_t(std::max(colours, 1)));
+    for (std::uint32_t& c : palette)
+        c = random() | (alpha ? 0u : 0xff000000u);
+    std::vector<std::uint32_t> tile(std::size_t(width) * 300);
+    for (std::uint32_t& c : tile)
+        c = random() | 0xff000000u;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t argb = 0;
+            switch (kind) {
+            case Kind::Palette:
+                argb = palette[random() % palette.size()];
+                break;
+            case Kind::Smooth:
+            case Kind::ClearHoles: {
+                const std::uint32_t a = alpha ? std::uint32_t((x * 255) / std::max(1, width - 1)) : 255;
+                const std::uint32_t r = std::uint32_t(x * 3 + y) & 0xff;
+                const std::uint32_t g = std::uint32_t(y * 2 + int(random() % 5)) & 0xff;
+                const std::uint32_t b = std::uint32_t(x + y * 5 + int(random() % 3)) & 0xff;
+                argb = a << 24 | r << 16 | g << 8 | b;
+                if (kind == Kind::ClearHoles && (x / 4 + y / 4) % 4 == 0)
+                    argb &= 0x00ffffffu;
+                break;
+            }
+            case Kind::RepeatingNoise:
+                argb = tile[std::size_t(y % 300) * std::size_t(width) + std::size_t(x)];
+                break;
+            }
+            std::uint8_t* out = picture.bytes.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+            out[0] = std::uint8_t(argb >> 16);
+            out[1] = std::uint8_t(argb >> 8);
+            out[2] = std::uint8_t(argb);
+            out[3] = std::uint8_t(argb >> 24);
+        }
+    }
+    return picture;
+}
+
+struct EncoderSettings {
+    bool lossless = true;
+    int method = 4;
+    float quality = 75;
+    int nearLossless = 100;     ///< 100: off
+    bool exact = false;         ///< keep the colours of fully transparent pixels
+    int alphaCompression = 1;   ///< lossy: 0 raw, 1 lossless
+    int alphaFiltering = 1;     ///< lossy: 0 none, 1 fast, 2 best
+    int alphaQuality = 100;     ///< lossy: below 100 the levels are reduced first
+};
+
+QByteArray encode(const Rgba& picture, const EncoderSettings& s)
+{
+    WebPConfig config;
+    EXPECT_TRUE(WebPConfigInit(&config));
+    config.lossless = s.lossless ? 1 : 0;
+    config.method = s.method;
+    config.quality = s.quality;
+    config.near_lossless = s.nearLossless;
+    config.exact = s.exact ? 1 : 0;
+    config.alpha_compression = s.alphaCompression;
+    config.alpha_filtering = s.alphaFiltering;
+    config.alpha_quality = s.alphaQuality;
+    EXPECT_TRUE(WebPValidateConfig(&config));
+    WebPPicture pic;
+    EXPECT_TRUE(WebPPictureInit(&pic));
+    pic.use_argb = s.lossless ? 1 : 0;
+    pic.width = picture.width;
+    pic.height = picture.height;
+    EXPECT_TRUE(WebPPictureImportRGBA(&pic, picture.bytes.data(), picture.width * 4));
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    pic.writer = WebPMemoryWrite;
+    pic.custom_ptr = &writer;
+    EXPECT_TRUE(WebPEncode(&config, &pic)) << "libwebp error " << pic.error_code;
+    QByteArray bytes(reinterpret_cast<const char*>(writer.mem), qsizetype(writer.size));
+    WebPMemoryWriterClear(&writer);
+    WebPPictureFree(&pic);
+    return bytes;
+}
+
+/// libwebp's pixels as 0xAARRGGBB; empty when it refuses the file.
+std::vector<std::uint32_t> libwebpArgb(const QByteArray& file)
+{
+    int width = 0;
+    int height = 0;
+    std::uint8_t* rgba = WebPDecodeRGBA(reinterpret_cast<const std::uint8_t*>(file.constData()), std::size_t(file.size()),
+                                        &width, &height);
+    if (!rgba)
+        return {};
+    std::vector<std::uint32_t> argb(std::size_t(width) * std::size_t(height));
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        const std::uint8_t* p = rgba + i * 4;
+        argb[i] = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    }
+    WebPFree(rgba);
+    return argb;
+}
+
+/// libwebp's alpha plane of a lossy file with alpha; empty when it refuses the file.
+std::vector<std::uint8_t> libwebpAlpha(const QByteArray& file)
+{
+    WebPDecoderConfig config;
+    EXPECT_TRUE(WebPInitDecoderConfig(&config));
+    config.output.colorspace = MODE_YUVA;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(file.constData());
+    if (WebPDecode(data, std::size_t(file.size()), &config) != VP8_STATUS_OK)
+        return {};
+    const WebPYUVABuffer& planes = config.output.u.YUVA;
+    std::vector<std::uint8_t> alpha;
+    for (int y = 0; y < config.output.height; ++y)
+        alpha.insert(alpha.end(), planes.a + std::size_t(y) * std::size_t(planes.a_stride),
+                     planes.a + std::size_t(y) * std::size_t(planes.a_stride) + std::size_t(config.output.width));
+    WebPFreeDecBuffer(&config.output);
+    return alpha;
+}
+
+webp::WebpChunks chunksOf(const QByteArray& file)
+{
+    const std::optional<webp::WebpChunks> chunks =
+        webp::findWebpChunks(reinterpret_cast<const std::uint8_t*>(file.constData()), std::size_t(file.size()));
+    EXPECT_TRUE(chunks.has_value());
+    return chunks.value_or(webp::WebpChunks{});
+}
+
+/// Our pixels of a lossless stream, the rows checked to come once each in order; empty on failure.
+std::vector<std::uint32_t> ourArgb(const std::uint8_t* stream, std::size_t size)
+{
+    const std::optional<webp::LosslessHeader> header = webp::readLosslessHeader(stream, size);
+    if (!header)
+        return {};
+    std::vector<std::uint32_t> argb;
+    int nextRow = 0;
+    const webp::StreamStatus status = webp::decodeLosslessRows(stream, size, [&](int y, const std::uint32_t* row) {
+        EXPECT_EQ(y, nextRow);
+        nextRow = y + 1;
+        argb.insert(argb.end(), row, row + header->width);
+    });
+    if (status != webp::StreamStatus::Ok)
+        return {};
+    EXPECT_EQ(nextRow, header->height);
+    return argb;
+}
+
+std::vector<std::uint8_t> ourAlpha(const webp::WebpChunks& chunks, int width, int height)
+{
+    std::vector<std::uint8_t> alpha;
+    int nextRow = 0;
+    const webp::StreamStatus status =
+        webp::decodeAlphaRows(chunks.alpha, chunks.alphaSize, width, height, [&](int y, const std::uint8_t* row) {
+            EXPECT_EQ(y, nextRow);
+            nextRow = y + 1;
+            alpha.insert(alpha.end(), row, row + width);
+        });
+    return status == webp::StreamStatus::Ok ? alpha : std::vector<std::uint8_t>{};
+}
+
+/// The first pixel where two pictures differ, as text (empty when they are the same).
+std::string firstDifference(const std::vector<std::uint32_t>& ours, const std::vector<std::uint32_t>& theirs, int width)
+{
+    if (ours.size() != theirs.size())
+        return "sizes " + std::to_string(ours.size()) + " and " + std::to_string(theirs.size());
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        if (ours[i] != theirs[i])
+            return "pixel (" + std::to_string(i % std::size_t(width)) + ", " + std::to_string(i / std::size_t(width)) +
+                   "): ours " + std::to_string(ours[i]) + ", libwebp's " + std::to_string(theirs[i]);
+    }
+    return {};
+}
+
+struct LosslessCase {
+    const char* name;
+    Kind kind;
+    int width;
+    int height;
+    int colours;
+    bool alpha;
+    EncoderSettings settings;
+};
+
+const LosslessCase kLosslessCases[] = {
+    /* 0 */ {"2 colours (8 pixels a byte)", Kind::Palette, 1001, 37, 2, false, {}},
+    /* 1 */ {"4 colours with alpha (4 a byte)", Kind::Palette, 17, 29, 4, true, {}},
+    /* 2 */ {"16 colours (2 a byte), odd width", Kind::Palette, 3, 41, 16, false, {}},
+    /* 3 */ {"16 colours, wide", Kind::Palette, 1001, 9, 13, true, {true, 6, 100}},
+    /* 4 */ {"256 colours (a byte each)", Kind::Palette, 257, 63, 256, true, {true, 5, 90}},
+    /* 5 */ {"one column", Kind::Smooth, 1, 301, 0, true, {}},
+    /* 6 */ {"one row", Kind::Smooth, 513, 1, 0, false, {}},
+    /* 7 */ {"one pixel", Kind::Palette, 1, 1, 1, true, {}},
+    /* 8 */ {"smooth, method 0", Kind::Smooth, 211, 97, 0, false, {true, 0, 0}},
+    /* 9 */ {"smooth, method 1", Kind::Smooth, 211, 97, 0, true, {true, 1, 20}},
+    /* 10 */ {"smooth, method 2", Kind::Smooth, 211, 97, 0, true, {true, 2, 50}},
+    /* 11 */ {"smooth, method 3", Kind::Smooth, 211, 97, 0, false, {true, 3, 60}},
+    /* 12 */ {"smooth, method 4", Kind::Smooth, 211, 97, 0, true, {true, 4, 75}},
+    /* 13 */ {"smooth, method 5", Kind::Smooth, 211, 97, 0, true, {true, 5, 90}},
+    /* 14 */ {"smooth, method 6 (prefix-code image, cache)", Kind::Smooth, 333, 211, 0, true, {true, 6, 100}},
+    /* 15 */ {"many colours scattered (colour cache)", Kind::Palette, 199, 151, 600, false, {true, 4, 80}},
+    /* 16 */ {"near-lossless 60", Kind::Smooth, 257, 101, 0, false, {true, 4, 75, 60}},
+    /* 17 */ {"near-lossless 0", Kind::Smooth, 129, 77, 0, true, {true, 6, 100, 0}},
+    /* 18 */ {"exact: colours under clear pixels kept", Kind::ClearHoles, 127, 65, 0, true, {true, 4, 75, 100, true}},
+    /* 19 */ {"clear pixels, not exact", Kind::ClearHoles, 127, 65, 0, true, {true, 6, 100}},
+    /* 20 */ {"back references across the ring", Kind::RepeatingNoise, 3000, 800, 0, false, {true, 4, 25}},
+};
+
+TEST(WebpRows, LosslessPicturesOfEveryToolDecodeAsLibwebpDoes)
+{
+    for (const LosslessCase& c : kLosslessCases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = encode(makePicture(c.kind, c.width, c.height, c.colours, c.alpha, 7), c.settings);
+        const webp::WebpChunks chunks = chunksOf(file);
+        ASSERT_TRUE(chunks.lossless);
+        const std::vector<std::uint32_t> theirs = libwebpArgb(file);
+        ASSERT_EQ(theirs.size(), std::size_t(c.width) * std::size_t(c.height));
+        EXPECT_EQ(firstDifference(ourArgb(chunks.image, chunks.imageReadable), theirs, c.width), "");
+    }
+}
+
+TEST(WebpRows, AlphaPlanesDecodeAsLibwebpsForEveryFilterAndCompression)
+{
+    // Lossy pictures with alpha: the ALPH chunk alone, against libwebp's alpha plane of the file.
+    struct Case { const char* name; int width; int height; Kind kind; int compression; int filtering; int quality; };
+    const Case cases[] = {
+        /* 0 */ {"raw, no filter", 61, 37, Kind::Smooth, 0, 0, 100},
+        /* 1 */ {"raw, fast filter", 61, 37, Kind::Smooth, 0, 1, 100},
+        /* 2 */ {"raw, best filter", 61, 37, Kind::ClearHoles, 0, 2, 100},
+        /* 3 */ {"lossless, no filter", 203, 117, Kind::Smooth, 1, 0, 100},
+        /* 4 */ {"lossless, fast filter", 203, 117, Kind::ClearHoles, 1, 1, 100},
+        /* 5 */ {"lossless, best filter", 203, 117, Kind::Smooth, 1, 2, 100},
+        /* 6 */ {"lossless, levels reduced", 203, 117, Kind::Smooth, 1, 2, 40},
+        /* 7 */ {"lossless, scattered levels (palette)", 99, 45, Kind::Palette, 1, 1, 100},
+        /* 8 */ {"one column", 1, 57, Kind::Smooth, 1, 2, 100},
+        /* 9 */ {"odd width, raw", 17, 3, Kind::Palette, 0, 2, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EncoderSettings settings;
+        settings.lossless = false;
+        settings.quality = 80;
+        settings.alphaCompression = c.compression;
+        settings.alphaFiltering = c.filtering;
+        settings.alphaQuality = c.quality;
+        const QByteArray file = encode(makePicture(c.kind, c.width, c.height, 40, true, 11), settings);
+        const webp::WebpChunks chunks = chunksOf(file);
+        ASSERT_FALSE(chunks.lossless);
+        ASSERT_NE(chunks.alpha, nullptr);
+        EXPECT_EQ(chunks.alpha[0] & 3, c.compression);
+        const std::vector<std::uint8_t> theirs = libwebpAlpha(file);
+        ASSERT_EQ(theirs.size(), std::size_t(c.width) * std::size_t(c.height));
+        EXPECT_EQ(ourAlpha(chunks, c.width, c.height), theirs);
+    }
+}
+
+TEST(WebpRows, LossyWithAlphaReadsAsLibwebpsLumaOnWhite)
+{
+    // The reader gives libwebp the VP8 data alone and lays its luma on white with our alpha:
+    // the same grey as libwebp's luma and alpha planes of the whole file.
+    for (int filtering : {0, 2}) {
+        SCOPED_TRACE(filtering);
+        EncoderSettings settings;
+        settings.lossless = false;
+        settings.alphaFiltering = filtering;
+        const QByteArray file = encode(makePicture(Kind::ClearHoles, 77, 53, 0, true, 3), settings);
+        WebPDecoderConfig config;
+        ASSERT_TRUE(WebPInitDecoderConfig(&config));
+        config.output.colorspace = MODE_YUVA;
+        ASSERT_EQ(WebPDecode(reinterpret_cast<const std::uint8_t*>(file.constData()), std::size_t(file.size()), &config),
+                  VP8_STATUS_OK);
+        std::vector<std::uint8_t> expected;
+        const WebPYUVABuffer& planes = config.output.u.YUVA;
+        for (int y = 0; y < 53; ++y) {
+            for (int x = 0; x < 77; ++x) {
+                // Studio-range luma as a level, then on white: c·α + 255·(1 − α).
+                const int luma = planes.y[y * planes.y_stride + x];
+                const int level = luma <= 16 ? 0 : std::min(255, ((luma - 16) * 255 + 109) / 219);
+                const int alpha = planes.a[y * planes.a_stride + x];
+                expected.push_back(std::uint8_t((level * alpha + 255 * (255 - alpha) + 127) / 255));
+            }
+        }
+        WebPFreeDecBuffer(&config.output);
+        const Result<DecodePicture> read = loadDecodePicture(file);
+        ASSERT_TRUE(read) << read.error().toStdString();
+        EXPECT_EQ(read->grey.pixels, expected);
+    }
+}
+
+TEST(WebpRows, CutAndDamagedStreamsFailOrGiveLibwebpsPixels)
+{
+    // Cut anywhere, a stream fails; with a byte changed it fails as libwebp's decoder does, or
+    // both give the same pixels. Never a read or a write outside the buffers (the fuzz build
+    // checks that too).
+    struct Case { const char* name; Rgba picture; EncoderSettings settings; };
+    const Case cases[] = {
+        /* 0 */ {"palette, bundled", makePicture(Kind::Palette, 45, 23, 3, true, 5), {}},
+        /* 1 */ {"transforms and cache", makePicture(Kind::Smooth, 67, 41, 0, true, 5), {true, 6, 100}},
+        /* 2 */ {"lossy, lossless alpha", makePicture(Kind::ClearHoles, 39, 27, 0, true, 5), {false, 4, 70}},
+    };
+    for (const Case& c : cases) {
+        const QByteArray file = encode(c.picture, c.settings);
+        const webp::WebpChunks chunks = chunksOf(file);
+        const auto* start = chunks.lossless ? chunks.image : chunks.alpha;
+        const std::size_t size = chunks.lossless ? chunks.imageSize : chunks.alphaSize;
+        const qsizetype offset = qsizetype(start - reinterpret_cast<const std::uint8_t*>(file.constData()));
+        const int width = c.picture.width;
+        const int height = c.picture.height;
+        const auto decodeOurs = [&](const std::uint8_t* data, std::size_t length) {
+            if (chunks.lossless)
+                return ourArgb(data, length);
+            webp::WebpChunks cut = chunks;
+            cut.alpha = data;
+            cut.alphaSize = length;
+            const std::vector<std::uint8_t> levels = ourAlpha(cut, width, height);
+            return std::vector<std::uint32_t>(levels.begin(), levels.end());
+        };
+        const auto decodeTheirs = [&](const QByteArray& damaged) {
+            if (chunks.lossless)
+                return libwebpArgb(damaged);
+            const std::vector<std::uint8_t> levels = libwebpAlpha(damaged);
+            return std::vector<std::uint32_t>(levels.begin(), levels.end());
+        };
+        ASSERT_EQ(decodeOurs(start, chunks.lossless ? chunks.imageReadable : size), decodeTheirs(file));
+
+        for (std::size_t cut = 0; cut < size; cut += std::max<std::size_t>(1, size / 97)) {
+            SCOPED_TRACE(std::string(c.name) + " cut to " + std::to_string(cut));
+            const std::vector<std::uint8_t> part(start, start + cut);
+            EXPECT_TRUE(decodeOurs(part.data(), part.size()).empty());
+        }
+        std::mt19937 random(1);
+        for (std::size_t i = 0; i < size; i += std::max<std::size_t>(1, size / 211)) {
+            SCOPED_TRACE(std::string(c.name) + " byte " + std::to_string(i) + " changed");
+            QByteArray damaged = file;
+            damaged[offset + qsizetype(i)] = char(damaged[offset + qsizetype(i)] ^ char(1 + random() % 255));
+            const auto* data = reinterpret_cast<const std::uint8_t*>(damaged.constData()) + offset;
+            EXPECT_EQ(decodeOurs(data, chunks.lossless ? chunks.imageReadable : size), decodeTheirs(damaged));
+        }
+    }
+}
+
+TEST(WebpRows, ChunksAreFoundInBothLayouts)
+{
+    // Simple layout (VP8L alone), extended layout (VP8X, ALPH, VP8), and what is not WebP.
+    const QByteArray lossless = encode(makePicture(Kind::Smooth, 9, 5, 0, false, 1), {});
+    const webp::WebpChunks simple = chunksOf(lossless);
+    EXPECT_TRUE(simple.lossless);
+    EXPECT_EQ(simple.image, reinterpret_cast<const std::uint8_t*>(lossless.constData()) + 20);
+    EXPECT_EQ(simple.alpha, nullptr);
+
+    EncoderSettings lossy;
+    lossy.lossless = false;
+    const QByteArray extended = encode(makePicture(Kind::Smooth, 9, 5, 0, true, 1), lossy);
+    const webp::WebpChunks chunks = chunksOf(extended);
+    EXPECT_FALSE(chunks.lossless);
+    ASSERT_NE(chunks.alpha, nullptr);
+    EXPECT_LT(chunks.alpha, chunks.image);
+    int width = 0;
+    int height = 0;
+    // libwebp takes the VP8 data alone, without its container.
+    EXPECT_TRUE(WebPGetInfo(chunks.image, chunks.imageSize, &width, &height));
+    EXPECT_EQ(width, 9);
+    EXPECT_EQ(height, 5);
+
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(extended.constData());
+    EXPECT_FALSE(webp::findWebpChunks(bytes, 11));
+    EXPECT_FALSE(webp::findWebpChunks(bytes, std::size_t(chunks.image - bytes) + 3));  // cut inside the VP8 chunk
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    EXPECT_FALSE(webp::findWebpChunks(reinterpret_cast<const std::uint8_t*>(png.constData()), std::size_t(png.size())));
+}
+
+} // namespace
