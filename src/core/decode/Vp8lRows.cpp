@@ -837,11 +837,12 @@ std::optional<WebpChunks> findWebpChunks(const std::uint8_t* data, std::size_t s
 {
     if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WEBP", 4) != 0)
         return std::nullopt;
+    // A file shorter than its RIFF chunk is cut (libwebp refuses it); bytes past the chunk are
+    // not the file's.
     const std::uint64_t riffSize = le32(data + 4);
-    if (riffSize < 12)
+    if (riffSize < 12 || riffSize + 8 > size)
         return std::nullopt;
-    // Bytes past the RIFF chunk are not the file's.
-    const std::uint64_t end = std::min<std::uint64_t>(size, riffSize + 8);
+    const std::uint64_t end = riffSize + 8;
     WebpChunks chunks;
     for (std::uint64_t at = 12; at + 8 <= end;) {
         const std::uint8_t* header = data + at;

@@ -63,8 +63,8 @@ struct WebpChunks {
 };
 
 /// Finds the chunks of a RIFF WebP file (simple or extended layout; the last ALPH chunk before
-/// the picture counts, as in libwebp). Nothing when the file is not laid out so or is cut
-/// inside these chunks.
+/// the picture counts, as in libwebp). Nothing when the file is not laid out so or is shorter
+/// than its RIFF chunk says (cut: libwebp refuses it too).
 std::optional<WebpChunks> findWebpChunks(const std::uint8_t* data, std::size_t size);
 
 } // namespace mazhou::decode::webp
