@@ -45,7 +45,8 @@ StreamStatus decodeLosslessRows(const std::uint8_t* data, std::size_t size, cons
 /// Decodes an ALPH chunk's payload (its header byte, then the levels raw or as a lossless image
 /// stream without header) for a picture of `width` × `height` (1–16384 each): the filter is
 /// undone row by row, the level reduction flag is ignored (it only allows dithering, which
-/// libwebp leaves off by default). On failure some rows may already have been handed out.
+/// libwebp leaves off by default). Levels coded as palette indexes alone may end inside their
+/// last bits, as libwebp lets them. On failure some rows may already have been handed out.
 StreamStatus decodeAlphaRows(const std::uint8_t* data, std::size_t size, int width, int height, const LevelRows& rows);
 
 /// Where a still WebP file keeps its picture: the VP8 or VP8L chunk's payload and, for a lossy
