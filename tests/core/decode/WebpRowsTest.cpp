@@ -7,6 +7,7 @@
 #include "decode/Vp8lRows.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
@@ -237,7 +238,7 @@ const LosslessCase kLosslessCases[] = {
     /* 17 */ {"near-lossless 0", Kind::Smooth, 129, 77, 0, true, {true, 6, 100, 0}},
     /* 18 */ {"exact: colours under clear pixels kept", Kind::ClearHoles, 127, 65, 0, true, {true, 4, 75, 100, true}},
     /* 19 */ {"clear pixels, not exact", Kind::ClearHoles, 127, 65, 0, true, {true, 6, 100}},
-    /* 20 */ {"back references across the ring", Kind::RepeatingNoise, 3000, 800, 0, false, {true, 4, 25}},
+    /* 20 */ {"back references across the ring", Kind::RepeatingNoise, 3000, 800, 0, false, {true, 4, 80}},
 };
 
 TEST(WebpRows, LosslessPicturesOfEveryToolDecodeAsLibwebpDoes)
@@ -247,6 +248,11 @@ TEST(WebpRows, LosslessPicturesOfEveryToolDecodeAsLibwebpDoes)
         const QByteArray file = encode(makePicture(c.kind, c.width, c.height, c.colours, c.alpha, 7), c.settings);
         const webp::WebpChunks chunks = chunksOf(file);
         ASSERT_TRUE(chunks.lossless);
+        // Repeated noise costs nothing only as copies 900,000 pixels back (at quality 80 and
+        // above libwebp looks that far), across the ring's end at 2^21 pixels.
+        if (c.kind == Kind::RepeatingNoise) {
+            EXPECT_LT(file.size(), 300 * c.width * 4);
+        }
         const std::vector<std::uint32_t> theirs = libwebpArgb(file);
         ASSERT_EQ(theirs.size(), std::size_t(c.width) * std::size_t(c.height));
         EXPECT_EQ(firstDifference(ourArgb(chunks.image, chunks.imageReadable), theirs, c.width), "");
