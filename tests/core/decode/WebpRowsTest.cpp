@@ -259,6 +259,140 @@ TEST(WebpRows, LosslessPicturesOfEveryToolDecodeAsLibwebpDoes)
     }
 }
 
+// A lossless stream laid out bit by bit, for what libwebp's encoder never writes: every
+// predictor mode (libwebp's picks few of them), modes 14 and 15, random colour multipliers.
+class StreamWriter {
+public:
+    void put(std::uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i, ++m_used) {
+            if (m_used % 8 == 0)
+                m_bytes.push_back(0);
+            m_bytes.back() = std::uint8_t(m_bytes.back() | ((value >> i) & 1) << (m_used % 8));
+        }
+    }
+
+    /// A code giving each of the first 256 symbols 8 bits (the rest of `symbols`: none), told as
+    /// lengths coded by a code of two lengths, 0 and 8, of one bit each.
+    void byteCode(int symbols)
+    {
+        put(0, 1);        // lengths follow
+        put(12 - 4, 4);   // the first 12 code-length symbols in their order: up to length 8
+        for (int i = 0; i < 12; ++i)
+            put(i == 2 || i == 11 ? 1 : 0, 3);  // lengths 0 and 8 have codes of 1 bit
+        put(0, 1);        // every symbol's length is given
+        for (int s = 0; s < symbols; ++s)
+            put(s < 256 ? 1 : 0, 1);
+    }
+
+    /// The five codes of a group: green, red, blue and alpha a byte each, distance unused.
+    void byteCodes()
+    {
+        byteCode(280);
+        for (int c = 0; c < 3; ++c)
+            byteCode(256);
+        put(1, 1);  // simple, one symbol (0) of 1 bit
+        put(0, 3);
+    }
+
+    /// A literal pixel with the byte codes (a byte's code is the byte, top bit first).
+    void pixel(std::uint32_t argb)
+    {
+        for (int shift : {8, 16, 0, 24}) {
+            const std::uint32_t v = (argb >> shift) & 0xff;
+            std::uint32_t reversed = 0;
+            for (int i = 0; i < 8; ++i)
+                reversed |= ((v >> i) & 1) << (7 - i);
+            put(reversed, 8);
+        }
+    }
+
+    /// An entropy-coded image of literal pixels, without colour cache (nor prefix-code image).
+    void image(const std::vector<std::uint32_t>& pixels, bool main)
+    {
+        put(0, 1);  // no colour cache
+        if (main)
+            put(0, 1);  // one group of codes
+        byteCodes();
+        for (std::uint32_t p : pixels)
+            pixel(p);
+    }
+
+    QByteArray riff() const
+    {
+        QByteArray file("RIFF\0\0\0\0WEBPVP8L\0\0\0\0", 20);
+        file.append(reinterpret_cast<const char*>(m_bytes.data()), qsizetype(m_bytes.size()));
+        if (m_bytes.size() % 2)
+            file.append('\0');
+        const auto le32 = [&](int at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                file[at + i] = char((v >> (8 * i)) & 0xff);
+        };
+        le32(4, std::uint32_t(file.size() - 8));
+        le32(16, std::uint32_t(m_bytes.size()));
+        return file;
+    }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    int m_used = 0;
+};
+
+TEST(WebpRows, EveryPredictorAndColourTransformAsLibwebp)
+{
+    // Random residuals through each predictor mode (green of the predictor image: 0–15 in
+    // turn), random colour multipliers and subtract green; pictures 1 to 67 pixels wide.
+    struct Case { int width; int height; int blockBits; };
+    const Case cases[] = {
+        /* 0 */ {1, 1, 2},
+        /* 1 */ {1, 9, 2},
+        /* 2 */ {67, 1, 2},
+        /* 3 */ {67, 45, 2},
+        /* 4 */ {33, 17, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::mt19937 random(std::uint32_t(c.width * 100 + c.height));
+        StreamWriter out;
+        out.put(0x2f, 8);
+        out.put(std::uint32_t(c.width - 1), 14);
+        out.put(std::uint32_t(c.height - 1), 14);
+        out.put(1, 1);  // alpha used
+        out.put(0, 3);
+        const int blocks = ((c.width + (1 << c.blockBits) - 1) >> c.blockBits) * ((c.height + (1 << c.blockBits) - 1) >> c.blockBits);
+        // Predictor, with a mode per block.
+        out.put(1, 1);
+        out.put(0, 2);
+        out.put(std::uint32_t(c.blockBits - 2), 3);
+        std::vector<std::uint32_t> modes(static_cast<std::size_t>(blocks));
+        for (std::size_t i = 0; i < modes.size(); ++i)
+            modes[i] = (random() & 0xffff00ffu) | std::uint32_t(i % 16) << 8;
+        out.image(modes, false);
+        // Colour transform, with random multipliers per block.
+        out.put(1, 1);
+        out.put(1, 2);
+        out.put(std::uint32_t(c.blockBits - 2), 3);
+        std::vector<std::uint32_t> multipliers(static_cast<std::size_t>(blocks));
+        for (std::uint32_t& m : multipliers)
+            m = random();
+        out.image(multipliers, false);
+        // Subtract green, then the residuals.
+        out.put(1, 1);
+        out.put(2, 2);
+        out.put(0, 1);
+        std::vector<std::uint32_t> residuals(std::size_t(c.width) * std::size_t(c.height));
+        for (std::uint32_t& r : residuals)
+            r = random();
+        out.image(residuals, true);
+        const QByteArray file = out.riff();
+
+        const std::vector<std::uint32_t> theirs = libwebpArgb(file);
+        ASSERT_EQ(theirs.size(), residuals.size());
+        const webp::WebpChunks chunks = chunksOf(file);
+        EXPECT_EQ(firstDifference(ourArgb(chunks.image, chunks.imageReadable), theirs, c.width), "");
+    }
+}
+
 TEST(WebpRows, AlphaPlanesDecodeAsLibwebpsForEveryFilterAndCompression)
 {
     // Lossy pictures with alpha: the ALPH chunk alone, against libwebp's alpha plane of the file.
