@@ -428,6 +428,30 @@ TEST(WebpRows, AlphaPlanesDecodeAsLibwebpsForEveryFilterAndCompression)
     }
 }
 
+TEST(WebpRows, RandomLevelsUnderEachAlphaFilterAsLibwebp)
+{
+    // libwebp's encoder picks its filter itself: a raw alpha plane of random levels, told to be
+    // filtered each way (with the level reduction flag, which changes nothing, or not).
+    EncoderSettings settings;
+    settings.lossless = false;
+    settings.alphaCompression = 0;
+    const QByteArray original = encode(makePicture(Kind::Smooth, 29, 13, 0, true, 2), settings);
+    std::mt19937 random(4);
+    for (int header : {0x00, 0x04, 0x08, 0x0c, 0x14, 0x1c}) {
+        SCOPED_TRACE(header);
+        QByteArray file = original;
+        const webp::WebpChunks chunks = chunksOf(file);
+        ASSERT_EQ(chunks.alphaSize, 1u + 29 * 13);
+        const qsizetype at = qsizetype(chunks.alpha - reinterpret_cast<const std::uint8_t*>(original.constData()));
+        file[at] = char(header);
+        for (int i = 1; i <= 29 * 13; ++i)
+            file[at + i] = char(random() & 0xff);
+        const std::vector<std::uint8_t> theirs = libwebpAlpha(file);
+        ASSERT_EQ(theirs.size(), std::size_t(29 * 13));
+        EXPECT_EQ(ourAlpha(chunksOf(file), 29, 13), theirs);
+    }
+}
+
 TEST(WebpRows, LossyWithAlphaReadsAsLibwebpsLumaOnWhite)
 {
     // The reader gives libwebp the VP8 data alone and lays its luma on white with our alpha:
