@@ -861,6 +861,10 @@ std::optional<WebpChunks> findWebpChunks(const std::uint8_t* data, std::size_t s
             }
             return chunks;
         }
+        if (std::memcmp(header, "VP8X", 4) == 0 && payload >= 1) {
+            chunks.extended = true;
+            chunks.extendedAlpha = (start[0] & 0x10) != 0;
+        }
         if (std::memcmp(header, "ALPH", 4) == 0) {
             chunks.alpha = start;
             chunks.alphaSize = std::size_t(payload);

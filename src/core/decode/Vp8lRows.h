@@ -61,6 +61,10 @@ struct WebpChunks {
     bool lossless = false;
     const std::uint8_t* alpha = nullptr;
     std::size_t alphaSize = 0;
+    /// The extended layout's header (VP8X) and its alpha flag, which Qt's reader takes for
+    /// whether the picture has alpha (over the lossless stream's own flag).
+    bool extended = false;
+    bool extendedAlpha = false;
 };
 
 /// Finds the chunks of a RIFF WebP file (simple or extended layout; the last ALPH chunk before

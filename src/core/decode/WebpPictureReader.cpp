@@ -119,11 +119,14 @@ PictureRead readWebp(const QByteArray& bytes, const ImageHeader& header, qint64 
         return fail(canvasFailedText());
     }
 
+    // Whether the picture has alpha, as Qt's reader decides: the extended layout's flag, else
+    // the lossless stream's (a lossy picture in the simple layout has none).
     if (chunks->lossless) {
         const std::optional<webp::LosslessHeader> stream = webp::readLosslessHeader(chunks->image, chunks->imageSize);
         if (!stream || stream->width != width || stream->height != height)
             return std::nullopt;
-        const webp::StreamStatus status = readLosslessRows(*chunks, features.has_alpha, *builder, width);
+        const bool alpha = chunks->extended ? chunks->extendedAlpha : stream->alphaUsed;
+        const webp::StreamStatus status = readLosslessRows(*chunks, alpha, *builder, width);
         if (status != webp::StreamStatus::Ok)
             return failed(status);
         return builder->finish(header.orientation);
@@ -131,7 +134,7 @@ PictureRead readWebp(const QByteArray& bytes, const ImageHeader& header, qint64 
 
     // Lossy: the luma into the grey rows. With alpha, from the VP8 data alone (libwebp then
     // decodes no alpha plane of its own), whose size must be the picture's.
-    const bool alpha = features.has_alpha && chunks->alpha;
+    const bool alpha = chunks->extended && chunks->extendedAlpha && chunks->alpha;
     if (alpha) {
         int frameWidth = 0;
         int frameHeight = 0;

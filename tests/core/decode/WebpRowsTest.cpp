@@ -4,6 +4,7 @@
 // decoder's ring), decoded by libwebp and by us, every pixel compared; cut and damaged streams
 // fail as libwebp's do, or give libwebp's pixels.
 #include "decode/DecodeImageInput.h"
+#include "GreyLevelComparison.h"
 #include "decode/Vp8lRows.h"
 
 #include <QByteArray>
@@ -533,6 +534,31 @@ TEST(WebpRows, CutAndDamagedStreamsFailOrGiveLibwebpsPixels)
             damaged[offset + qsizetype(i)] = char(damaged[offset + qsizetype(i)] ^ char(1 + random() % 255));
             const auto* data = reinterpret_cast<const std::uint8_t*>(damaged.constData()) + offset;
             EXPECT_EQ(decodeOurs(data, chunks.lossless ? chunks.imageReadable : size), decodeTheirs(damaged));
+        }
+    }
+}
+
+TEST(WebpRows, LosslessInEitherLayoutReadsAsQtsReader)
+{
+    // The grey of lossless colours (on white where transparent) as Qt's reader's pixels give
+    // it, level for level: the simple layout and the same stream in the extended one (VP8X,
+    // with an unknown chunk before the picture). There the header's alpha flag decides, as for
+    // Qt's reader: with it off, the clear pixels show their colours.
+    for (bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "with alpha" : "opaque");
+        const QByteArray simple = encode(makePicture(Kind::ClearHoles, 45, 31, 0, alpha, 8), {});
+        QByteArray extended("RIFF\0\0\0\0WEBPVP8X\x0a\0\0\0", 20);
+        extended.append(char(alpha ? 0x10 : 0x00));  // the alpha flag
+        extended.append(QByteArray("\0\0\0\x2c\0\0\x1e\0\0", 9));  // 45 × 31, less one each
+        extended.append(QByteArray("ABCD\x03\0\0\0xyz\0", 12));  // 3 bytes and a padding byte
+        extended.append(simple.mid(12));
+        const std::uint32_t riffSize = std::uint32_t(extended.size() - 8);
+        for (int i = 0; i < 4; ++i)
+            extended[4 + i] = char((riffSize >> (8 * i)) & 0xff);
+        for (const QByteArray& file : {simple, extended}) {
+            const Result<DecodePicture> read = loadDecodePicture(file);
+            ASSERT_TRUE(read) << read.error().toStdString();
+            EXPECT_EQ(test::largestDifference(read->grey, test::colourPath(file)), 0);
         }
     }
 }
