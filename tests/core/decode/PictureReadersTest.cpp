@@ -283,13 +283,13 @@ std::vector<Sample> samples()
     const QList<QRgb> five{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(200, 30, 40), qRgb(10, 180, 90), qRgb(60, 60, 220)};
     const auto indexes = [](int modulo) { return [modulo](int x, int y) { return quint32((x / 3 + y / 2) % modulo); }; };
     const auto gifIndexes = [](int modulo) { return [modulo](int x, int y) { return (x / 3 + y / 2) % modulo; }; };
-    // WebP: luma (as stored, or as libwebp makes it from lossless colours) against grey made
-    // from the colours libwebp gives Qt: the same weights, rounded twice.
+    // WebP lossy: luma as stored against grey made from the colours libwebp gives Qt: the same
+    // weights, rounded twice. WebP lossless: grey made from the very colours Qt is given.
     return {
         /* 0 */ {"webp lossy", webp(opaque, 90), 2},
         /* 1 */ {"webp lossy with alpha", webp(transparent, 90), 2},
-        /* 2 */ {"webp lossless", webp(opaque, -1), 1},
-        /* 3 */ {"webp lossless with alpha", webp(transparent, -1), 1},
+        /* 2 */ {"webp lossless", webp(opaque, -1), 0},
+        /* 3 */ {"webp lossless with alpha", webp(transparent, -1), 0},
         /* 4 */ {"webp by Qt's writer", encoded(transparent, "webp", 80), 2},
         /* 5 */ {"bmp 24 bits by Qt", encoded(opaque, "bmp"), 0},
         /* 6 */ {"bmp 8-bit palette by Qt", encoded(opaque.convertToFormat(QImage::Format_Indexed8), "bmp"), 0},
