@@ -48,9 +48,9 @@ struct DecodePicture {
 /// too), WebP, uncompressed BMP and a GIF's first frame covering its screen are read row by row
 /// by their own codecs: besides the grey levels and the detector's view (110 MB for 100
 /// megapixels) a reader holds at most what its codec must (a progressive JPEG's luma coefficients,
-/// a WebP's chroma and alpha planes, a lossless WebP's pixels inside libwebp). A JPEG's grey
-/// channel and a WebP's luma are taken as stored, within a level or two of grey made from their
-/// colours. Anything else (CMYK JPEG, RLE BMP, animated WebP, a GIF frame off its screen) goes
+/// a lossy WebP's chroma planes, a lossless WebP's window of recent pixels). A JPEG's grey
+/// channel and a lossy WebP's luma are taken as stored, within a level or two of grey made from
+/// their colours. Anything else (CMYK JPEG, RLE BMP, animated WebP, a GIF frame off its screen) goes
 /// through Qt's reader and is turned grey in strips before the picture is freed.
 /// Fails with "图片加载失败", "图片不完整" or "无法创建图片画布", as loadDecodeImage does.
 Result<DecodePicture> loadDecodePicture(const QByteArray& bytes);

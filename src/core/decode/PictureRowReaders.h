@@ -17,7 +17,8 @@ namespace mazhou::decode::rows {
 /// a compression it does not read, a damage whose message only Qt's reader can tell).
 using PictureRead = std::optional<Result<DecodePicture>>;
 
-/// Lossy and lossless WebP through libwebp, as luma (Y) straight into the grey rows.
+/// Lossy WebP's luma (Y) through libwebp straight into the grey rows, its alpha and lossless
+/// WebP through our own row decoder (Vp8lRows).
 PictureRead readWebp(const QByteArray& bytes, const ImageHeader& header, qint64 viewPixels);
 /// Uncompressed BMP: BI_RGB at 1, 4, 8, 16, 24 and 32 bits and BI_BITFIELDS at 16 and 32 bits.
 PictureRead readBmp(const QByteArray& bytes, qint64 viewPixels);
