@@ -34,7 +34,8 @@ namespace mazhou::cli {
 
 namespace {
 
-// Rows are printed after every this many files (each file is read only when its turn comes).
+// Files are decoded this many at a time (each read only when its turn comes): the rows of a
+// round are passed on as they come, so a round bounds only the rows held for it.
 constexpr qsizetype kFilesPerRound = 64;
 
 const QString kUsage = uR"(用法: mazhou decode [选项] 路径...
@@ -150,7 +151,7 @@ public:
     void pageDone(int page, int pageCount)
     {
         if (m_live)
-            printErr(u"\r解码中 %1/%2 第%3/%4页"_s.arg(m_done + 1).arg(m_total).arg(page).arg(pageCount));
+            show(u"解码中 %1/%2 第%3/%4页"_s.arg(m_done + 1).arg(m_total).arg(page).arg(pageCount));
         else if (pageCount >= 50 && page % 10 == 0)
             printErr(u"解码中 %1/%2 第%3/%4页\n"_s.arg(m_done + 1).arg(m_total).arg(page).arg(pageCount));
     }
@@ -160,23 +161,41 @@ public:
         ++m_done;
         const int percent = int(m_done * 100 / qMax<qsizetype>(m_total, 1));
         if (m_live && m_total > 1)
-            printErr(u"\r解码中 %1/%2 (%3%)"_s.arg(m_done).arg(m_total).arg(percent));
+            show(u"解码中 %1/%2 (%3%)"_s.arg(m_done).arg(m_total).arg(percent));
         else if (!m_live && m_total >= 50 && percent / 10 != m_lastTenth)
             printErr(u"解码中 %1/%2 (%3%)\n"_s.arg(m_done).arg(m_total).arg(percent));
         m_lastTenth = percent / 10;
     }
 
+    // Before rows go to standard output: on a terminal they would follow the progress text on
+    // its line, so the line is blanked first (the next image draws it again).
+    void makeRoom()
+    {
+        if (!m_shown.isEmpty())
+            printErr(u'\r' + QString(m_shown.size() * 2, u' ') + u'\r');
+        m_shown.clear();
+    }
+
     void finish()
     {
-        if (m_live && m_total > 1)
+        if (!m_shown.isEmpty())
             printErr(u"\n"_s);
+        m_shown.clear();
     }
 
 private:
+    void show(const QString& text)
+    {
+        // Blanks what a longer text left (a Chinese character takes two columns).
+        printErr(u'\r' + text + QString(std::max<qsizetype>(0, m_shown.size() - text.size()) * 2, u' '));
+        m_shown = text;
+    }
+
     qsizetype m_total;
     qsizetype m_done = 0;
     int m_lastTenth = 0;
     bool m_live;
+    QString m_shown;  // the progress text on the terminal's line, if any
 };
 
 // The given paths that name neither a directory nor an image file: told, then skipped.
@@ -229,24 +248,33 @@ int runDecode(const QStringList& arguments)
     QList<decode::RawDecodeResult> workbookRows; // kept only for --xlsx
     qsizetype found = 0;
     qsizetype without = 0;
+    const auto take = [&](const decode::RawDecodeResult& row) {
+        (row.error ? without : found) += 1;
+        if (!options.workbook.isEmpty())
+            workbookRows.append(row);
+        if (options.json) {
+            jsonRows.append(jsonRow(row));
+            return;
+        }
+        progress.makeRoom();
+        printOut(tabLine(row));
+    };
     for (qsizetype start = 0; start < paths->size(); start += kFilesPerRound) {
-        // A file that cannot be read is its own error row, in its place.
+        // Rows are printed as they come (after files 1, 7, 13, … of the round, and at its end);
+        // a file that cannot be read is its own error row, in its place.
+        qsizetype printed = 0;
+        const auto takeNew = [&](const QList<decode::RawDecodeResult>& rows) {
+            for (; printed < rows.size(); ++printed)
+                take(rows[printed]);
+        };
         const auto rows = decode::decodePaths(
-            paths->mid(start, kFilesPerRound), options.target, [&](int) { progress.imageDone(); }, {},
+            paths->mid(start, kFilesPerRound), options.target, [&](int) { progress.imageDone(); }, takeNew,
             [&](int page, int pageCount, int) { progress.pageDone(page, pageCount); });
         if (!rows) {
             progress.finish();
             return failWith(rows.error());
         }
-        for (const decode::RawDecodeResult& row : *rows) {
-            (row.error ? without : found) += 1;
-            if (!options.workbook.isEmpty())
-                workbookRows.append(row);
-            if (options.json)
-                jsonRows.append(jsonRow(row));
-            else
-                printOut(tabLine(row));
-        }
+        takeNew(*rows);
     }
     progress.finish();
 
