@@ -13,6 +13,15 @@ namespace mazhou::decode {
 
 bool looksLikePdf(const QByteArray& bytes)
 {
+    // A picture's own signature comes first: "%PDF-" in a PNG's text or a JPEG's comment near
+    // its start does not make it a PDF.
+    static const char* const pictureSignatures[] = {"\x89PNG\r\n\x1a\n", "\xff\xd8\xff", "GIF87a", "GIF89a", "BM"};
+    for (const char* signature : pictureSignatures) {
+        if (bytes.startsWith(signature))
+            return false;
+    }
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return false;
     return bytes.left(1024).contains("%PDF-");
 }
 

@@ -20,7 +20,8 @@ inline constexpr double kPdfPageDpi = 3.0 / 0.25 * 25.4;
 /// Most pixels rendered in one piece (64 MB in colour): a larger page is rendered in bands.
 inline constexpr qint64 kPdfBandPixels = qint64(4096) * 4096;
 
-/// True for the bytes of a PDF file: "%PDF-" within its first 1024 bytes, as readers accept it.
+/// True for the bytes of a PDF file: "%PDF-" within its first 1024 bytes, as readers accept it,
+/// in a file that does not start as a picture (PNG, JPEG, GIF, BMP, WebP) does.
 bool looksLikePdf(const QByteArray& bytes);
 
 /// Where page `page` (from 0) of the PDF at `path` is listed: "file.pdf#3".

@@ -226,6 +226,10 @@ TEST(PdfPageNames, PathAndFileNameNameThePageFromOne)
     EXPECT_TRUE(looksLikePdf("%PDF-1.4\n"));
     EXPECT_TRUE(looksLikePdf(QByteArray(100, ' ') + "%PDF-1.7"));  // junk before the header, as readers allow
     EXPECT_FALSE(looksLikePdf("\x89PNG\r\n\x1a\n"));
+    // A picture whose text near its start mentions a PDF is still a picture.
+    EXPECT_FALSE(looksLikePdf(QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\x15tEXtComment\0%PDF-1.4 scan")));
+    EXPECT_FALSE(looksLikePdf(QByteArrayLiteral("\xff\xd8\xff\xfe\0\x12%PDF-1.7 export")));
+    EXPECT_FALSE(looksLikePdf(QByteArrayLiteral("RIFF\x20\0\0\0WEBPVP8X %PDF-")));
 }
 
 } // namespace
