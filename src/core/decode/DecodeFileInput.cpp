@@ -17,6 +17,9 @@ namespace {
 
 // Enough of a file's start for its image header.
 constexpr qint64 kHeaderBytes = 64 * 1024;
+// More than any picture within the pixel limit takes (100 megapixels of 16-bit RGBA stored
+// uncompressed is 800 MB): a larger file is refused without being read.
+constexpr qint64 kMostPictureFileBytes = qint64(1) << 30;
 // A file this large is given back to the system once its picture is read: the helper keeps
 // freed memory in its heap for the engines' buffers (keepBuffersBetweenImages), and the file's
 // bytes would otherwise sit there beside them.
@@ -29,26 +32,28 @@ void returnFreedMemory()
 #endif
 }
 
-// A BMP read from the file itself; nothing when the file is not one, or one its reader leaves
-// to the whole-file path (which then gives the same messages it always gave).
-std::optional<Result<DecodePicture>> readBmpInPlace(const QString& path)
-{
-    QFile file;
-    QString errorText;
-    if (!host::openForReading(file, path, errorText) || file.peek(2) != "BM")
-        return std::nullopt;
-    const Result<ImageHeader> header = readImageHeader(file.peek(kHeaderBytes), file.size());
-    if (!header || header->format != "bmp")
-        return std::nullopt;
-    return rows::readBmpFile(file, kMaxDetectorPixels);
-}
-
 } // namespace
 
 Result<DecodePicture> loadDecodePictureFile(const QString& path)
 {
-    if (std::optional<Result<DecodePicture>> bmp = readBmpInPlace(path))
-        return std::move(*bmp);
+    {
+        QFile file;
+        QString errorText;
+        if (host::openForReading(file, path, errorText)) {
+            // Refused on its start alone, the rest never read: a file no picture reader takes, one
+            // announcing more than it holds, one larger than any picture within the limits.
+            if (file.size() > kMostPictureFileBytes)
+                return fail(rows::loadFailedText());
+            const Result<ImageHeader> header = readImageHeader(file.peek(kHeaderBytes), file.size());
+            if (!header)
+                return fail(header.error());
+            if (header->format == "bmp") {
+                if (rows::PictureRead bmp = rows::readBmpFile(file, kMaxDetectorPixels))
+                    return std::move(*bmp);
+            }
+        }
+    }
+    // Anything else is read whole (a file that cannot be opened says why here).
     Result<host::ImageFileItem> file = host::readImageFileItem(path);
     if (!file)
         return fail(file.error());

@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QImageWriter>
 #include <QtEndian>
@@ -467,6 +468,19 @@ TEST(PictureReaders, AFileReadInPlaceGivesWhatItsBytesGive)
             EXPECT_EQ(inPlace->shrunk.pixels, inMemory->shrunk.pixels);
         }
     }
+    // Files far larger than any picture are refused on their start, never read whole (sparse:
+    // they take no disk).
+    for (const QByteArray& start : {QByteArray(), QByteArray("\x89PNG\r\n\x1a\n")}) {
+        QFile huge(path);
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        huge.write(start);
+        ASSERT_TRUE(huge.resize(qint64(3) << 30));
+        huge.close();
+        const Result<DecodePicture> refused = loadDecodePictureFile(path);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error(), u"图片加载失败"_s);
+    }
+    QFile::remove(path);
     const Result<DecodePicture> missing = loadDecodePictureFile(folder.filePath(u"没有.bmp"_s));
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.error().startsWith(u"Failed to read "_s)) << missing.error().toStdString();
