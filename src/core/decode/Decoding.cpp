@@ -4,6 +4,7 @@
 #include "decode/DecodeRules.h"
 #include "decode/DecoderPool.h"
 #include "decode/PdfPageInput.h"
+#include "decode/WorkerProtocol.h"
 #include "host/FileNames.h"
 #include "host/FsPath.h"
 #include "host/ImageFileCommands.h"
@@ -53,25 +54,29 @@ struct DecodeInput {
     bool onDisk = false;
 };
 
+// The largest PDF a helper can be sent (the request carrying it holds some bytes more).
+constexpr qint64 kMostPdfBytes = protocol::kMaxFrameBytes - 1024 * 1024;
+
 // An input's bytes when it is a PDF; nothing when it is an image. A file that cannot be read
-// fails with readImageFileItem's text.
+// fails with readImageFileItem's text, a PDF too large to send with "PDF 文件过大…" (unread).
 Result<std::optional<QByteArray>> pdfBytesOf(const DecodeInput& input)
 {
     const bool namedPdf = input.path.endsWith(u".pdf"_s, Qt::CaseInsensitive);
     if (!input.onDisk)
         return looksLikePdf(input.bytes) || namedPdf ? std::optional(input.bytes) : std::nullopt;
-    if (!namedPdf) {
-        QFile file;
-        QString errorText;
-        if (!host::openForReading(file, input.path, errorText))
-            return fail(host::readFailedText(input.path, errorText));
-        if (!looksLikePdf(file.read(1024)))
-            return std::optional<QByteArray>();
-    }
-    Result<host::ImageFileItem> file = host::readImageFileItem(input.path);
-    if (!file)
-        return fail(file.error());
-    return std::optional(std::move(file->bytes));
+    QFile file;
+    QString errorText;
+    if (!host::openForReading(file, input.path, errorText))
+        return fail(host::readFailedText(input.path, errorText));
+    if (!namedPdf && !looksLikePdf(file.read(1024)))
+        return std::optional<QByteArray>();
+    if (file.size() > kMostPdfBytes)
+        return fail(u"PDF 文件过大（超过 1 GB），无法读取"_s);
+    file.close();
+    Result<host::ImageFileItem> read = host::readImageFileItem(input.path);
+    if (!read)
+        return fail(read.error());
+    return std::optional(std::move(read->bytes));
 }
 
 Result<QList<RawDecodeResult>> decodeInputs(const std::vector<DecodeInput>& items, DecodeTarget target,

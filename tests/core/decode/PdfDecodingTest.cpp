@@ -185,6 +185,18 @@ TEST_F(PdfDecoding, APdfThatCannotBeOpenedIsOneRowAndTheRunGoesOn)
     EXPECT_EQ(rows->at(1), (RawDecodeResult{u"broken"_s, damaged.path, {}, {}, u"PDF 文件已损坏或不是有效的 PDF"_s}));
     EXPECT_EQ(rows->at(2).error, u"PDF 文件已损坏或不是有效的 PDF"_s);
     EXPECT_EQ(rows->at(3).content, u"https://example.com/hello"_s);
+
+    // A PDF larger than a helper can be sent is refused unread (sparse: it takes no disk).
+    QFile huge(m_dir.filePath(u"huge.pdf"_s));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write("%PDF-1.7\n");
+    ASSERT_TRUE(huge.resize(qint64(1100) << 20));
+    huge.close();
+    const Result<QList<RawDecodeResult>> read = decodePaths({huge.fileName(), image.path}, DecodeTarget::All);
+    ASSERT_TRUE(read) << read.error().toStdString();
+    ASSERT_EQ(read->size(), 2);
+    EXPECT_EQ(read->at(0).error, u"PDF 文件过大（超过 1 GB），无法读取"_s);
+    EXPECT_EQ(read->at(1).content, u"https://example.com/hello"_s);
 }
 
 TEST_F(PdfDecoding, FilesNamedByPathAreEachReadWhenTheirTurnComes)
