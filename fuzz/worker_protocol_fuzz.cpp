@@ -35,6 +35,10 @@ QByteArray writtenAgain(const protocol::Request& request)
         return protocol::decodePdfPage(request.document, request.imageBytes, request.page, request.target, request.skipped);
     case protocol::Kind::DecodeImageFile:
         return protocol::decodeImageFile(request.path, request.target, request.skipped);
+    case protocol::Kind::OpenPdfFile:
+        return protocol::openPdfFile(request.document, request.path);
+    case protocol::Kind::DecodePdfFilePage:
+        return protocol::decodePdfFilePage(request.document, request.path, request.page, request.target, request.skipped);
     default:
         return protocol::decodeImage(request.imageBytes, request.target, request.skipped);
     }
@@ -79,6 +83,8 @@ int writeSeeds(const QString& directory)
         {u"pdf-opened"_s, frame(pdfOpened(12))},
         {u"pdf-locked"_s, frame(pdfOpened(mazhou::fail(u"PDF 文件已加密，需要密码才能打开"_s)))},
         {u"decode-pdf-page"_s, frame(decodePdfPage(1, {}, 11, DecodeTarget::All, 0))},
+        {u"open-pdf-file"_s, frame(openPdfFile(2, u"/单据/发票.pdf"_s))},
+        {u"decode-pdf-file-page"_s, frame(decodePdfFilePage(2, u"/单据/发票.pdf"_s, 3, DecodeTarget::QrCode, 0))},
         // One image's whole exchange, the way the program reads it.
         {u"exchange"_s, frame(stageStarted(DecodeStage::Zxing)) + frame(stageStarted(DecodeStage::WeChat)) +
                             frame(imageDone(symbols.mid(0, 1), false))},

@@ -24,6 +24,10 @@ public:
     {
         return decodemodule::openPdf(bytes);
     }
+    Result<std::unique_ptr<decode::PdfDocument>> openPdfFile(QIODevice& file) override
+    {
+        return decodemodule::openPdfFile(file);
+    }
 };
 
 } // namespace
@@ -31,7 +35,7 @@ public:
 } // namespace mazhou::decodemodule
 
 // The name is kDecodeEnginesEntry: it changes with the interface.
-extern "C" Q_DECL_EXPORT mazhou::decode::DecodeEngines* mazhouDecodeEngines2()
+extern "C" Q_DECL_EXPORT mazhou::decode::DecodeEngines* mazhouDecodeEngines3()
 {
     static mazhou::decodemodule::Engines engines;
     return &engines;

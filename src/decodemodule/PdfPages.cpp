@@ -40,12 +40,11 @@ private:
 
 } // namespace
 
-Result<std::unique_ptr<decode::PdfDocument>> openPdf(const QByteArray& bytes)
-{
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { Poppler::setDebugErrorFunction(ignorePopplerMessage, QVariant()); });
+namespace {
 
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
+// The document as the engines read it, or why it cannot be read.
+Result<std::unique_ptr<decode::PdfDocument>> readable(std::unique_ptr<Poppler::Document> document)
+{
     if (!document)
         return fail(u"PDF 文件已损坏或不是有效的 PDF"_s);
     if (document->isLocked())
@@ -57,6 +56,26 @@ Result<std::unique_ptr<decode::PdfDocument>> openPdf(const QByteArray& bytes)
     document->setRenderHint(Poppler::Document::Antialiasing, true);
     document->setRenderHint(Poppler::Document::TextAntialiasing, true);
     return std::unique_ptr<decode::PdfDocument>(std::make_unique<PopplerDocument>(std::move(document)));
+}
+
+void quietPoppler()
+{
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { Poppler::setDebugErrorFunction(ignorePopplerMessage, QVariant()); });
+}
+
+} // namespace
+
+Result<std::unique_ptr<decode::PdfDocument>> openPdf(const QByteArray& bytes)
+{
+    quietPoppler();
+    return readable(Poppler::Document::loadFromData(bytes));
+}
+
+Result<std::unique_ptr<decode::PdfDocument>> openPdfFile(QIODevice& file)
+{
+    quietPoppler();
+    return readable(Poppler::Document::load(&file));
 }
 
 } // namespace mazhou::decodemodule

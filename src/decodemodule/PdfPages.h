@@ -11,5 +11,7 @@ namespace mazhou::decodemodule {
 
 /// Opens the PDF file `bytes`; the failures of DecodeEngines::openPdf.
 Result<std::unique_ptr<decode::PdfDocument>> openPdf(const QByteArray& bytes);
+/// Opens the PDF file open in `file`; the failures of DecodeEngines::openPdfFile.
+Result<std::unique_ptr<decode::PdfDocument>> openPdfFile(QIODevice& file);
 
 } // namespace mazhou::decodemodule

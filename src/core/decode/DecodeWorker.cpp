@@ -151,13 +151,21 @@ private:
     bool m_detectorUnavailable = false;
 };
 
+// The PDF a request names: sent along with it, held from an earlier one, or in a file.
+Result<const PdfDocument*> heldDocument(HeldPdf& pdf, const protocol::Request& request)
+{
+    const bool inFile = request.kind == protocol::Kind::OpenPdfFile || request.kind == protocol::Kind::DecodePdfFilePage;
+    return inFile ? pdf.documentInFile(request.document, request.path) : pdf.document(request.document, request.imageBytes);
+}
+
 // What the stages of an image or a PDF page read.
 LocalStageRunner stageRunnerFor(protocol::Request& request, HeldPdf& pdf)
 {
     switch (request.kind) {
     case protocol::Kind::DecodePdfPage:
+    case protocol::Kind::DecodePdfFilePage:
         return LocalStageRunner([&pdf, &request]() -> Result<DecodePicture> {
-            const Result<const PdfDocument*> document = pdf.document(request.document, request.imageBytes);
+            const Result<const PdfDocument*> document = heldDocument(pdf, request);
             if (!document)
                 return fail(document.error());
             return renderPdfPage(**document, request.page);
@@ -191,8 +199,8 @@ int serveRequests(int input, int output, const DecodeWorkerHook& beforeStage)
             prepareWeChatDetector();
             continue;
         }
-        if (request->kind == protocol::Kind::OpenPdf) {
-            const Result<const PdfDocument*> document = pdf.document(request->document, request->imageBytes);
+        if (request->kind == protocol::Kind::OpenPdf || request->kind == protocol::Kind::OpenPdfFile) {
+            const Result<const PdfDocument*> document = heldDocument(pdf, *request);
             const Result<int> pages = document ? Result<int>((*document)->pageCount()) : Result<int>(fail(document.error()));
             if (!writeAll(output, protocol::frame(protocol::pdfOpened(pages))))
                 return 1;

@@ -86,7 +86,7 @@ struct Job {
     enum class Kind { Image, OpenPdf, PdfPage };
     Kind kind = Kind::Image;
     QByteArray bytes;
-    QString path;     // Image: the file the helper reads itself (then `bytes` is empty)
+    QString path;     // the file the helper reads itself (then `bytes` is empty)
     quint64 pdf = 0;  // OpenPdf, PdfPage: the file's number
     int page = 0;     // PdfPage
     DecodeTarget target = DecodeTarget::All;
@@ -244,8 +244,12 @@ public:
                 return {protocol::decodeImageFile(job.path, job.target, skipped), {}, {}};
             return protocol::decodeImageParts(job.bytes, job.target, skipped);
         case Job::Kind::OpenPdf:
+            if (!job.path.isEmpty())
+                return {protocol::openPdfFile(job.pdf, job.path), {}, {}};
             return protocol::openPdfParts(job.pdf, m_heldPdf == job.pdf ? QByteArray() : job.bytes);
         case Job::Kind::PdfPage:
+            if (!job.path.isEmpty())
+                return {protocol::decodePdfFilePage(job.pdf, job.path, job.page, job.target, skipped), {}, {}};
             break;
         }
         return protocol::decodePdfPageParts(job.pdf, m_heldPdf == job.pdf ? QByteArray() : job.bytes, job.page, job.target,
@@ -516,6 +520,32 @@ std::future<Result<int>> DecoderPool::submitPdf(quint64 number, QByteArray bytes
     job.pdf = number;
     job.target = DecodeTarget::Barcode;  // opening needs no QR detector
     std::future<Result<int>> result = job.pages.get_future();
+    queueJob(*this, *m_state, std::move(job));
+    return result;
+}
+
+std::future<Result<int>> DecoderPool::submitPdfFile(quint64 number, const QString& path)
+{
+    Job job;
+    job.kind = Job::Kind::OpenPdf;
+    job.path = path;
+    job.pdf = number;
+    job.target = DecodeTarget::Barcode;  // opening needs no QR detector
+    std::future<Result<int>> result = job.pages.get_future();
+    queueJob(*this, *m_state, std::move(job));
+    return result;
+}
+
+std::future<Result<QList<DecodeResult>>> DecoderPool::submitPdfFilePage(quint64 number, const QString& path, int page,
+                                                                        DecodeTarget target)
+{
+    Job job;
+    job.kind = Job::Kind::PdfPage;
+    job.path = path;
+    job.pdf = number;
+    job.page = page;
+    job.target = target;
+    std::future<Result<QList<DecodeResult>>> result = job.promise.get_future();
     queueJob(*this, *m_state, std::move(job));
     return result;
 }

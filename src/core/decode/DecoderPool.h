@@ -52,6 +52,13 @@ public:
     std::future<Result<QList<DecodeResult>>> submitPdfPage(quint64 number, QByteArray bytes, int page,
                                                            DecodeTarget target);
 
+    /// submitPdf and submitPdfPage for the PDF file at `path`, which each helper opens itself
+    /// (poppler reads from the file the parts of it that the pages need): the program holds
+    /// none of it. A file that cannot be opened fails with readImageFileItem's text.
+    std::future<Result<int>> submitPdfFile(quint64 number, const QString& path);
+    std::future<Result<QList<DecodeResult>>> submitPdfFilePage(quint64 number, const QString& path, int page,
+                                                               DecodeTarget target);
+
     /// Ends the helpers (an image being read fails); queued images fail. start() starts anew.
     void stop();
 

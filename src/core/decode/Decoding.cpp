@@ -4,7 +4,6 @@
 #include "decode/DecodeRules.h"
 #include "decode/DecoderPool.h"
 #include "decode/PdfPageInput.h"
-#include "decode/WorkerProtocol.h"
 #include "host/FileNames.h"
 #include "host/FsPath.h"
 #include "host/ImageFileCommands.h"
@@ -54,29 +53,19 @@ struct DecodeInput {
     bool onDisk = false;
 };
 
-// The largest PDF a helper can be sent (the request carrying it holds some bytes more).
-constexpr qint64 kMostPdfBytes = protocol::kMaxFrameBytes - 1024 * 1024;
-
-// An input's bytes when it is a PDF; nothing when it is an image. A file that cannot be read
-// fails with readImageFileItem's text, a PDF too large to send with "PDF 文件过大…" (unread).
-Result<std::optional<QByteArray>> pdfBytesOf(const DecodeInput& input)
+// Whether an input is a PDF, read page by page, rather than one image: by its name, else by its
+// first bytes. A file that cannot be opened fails with readImageFileItem's text.
+Result<bool> isPdf(const DecodeInput& input)
 {
-    const bool namedPdf = input.path.endsWith(u".pdf"_s, Qt::CaseInsensitive);
+    if (input.path.endsWith(u".pdf"_s, Qt::CaseInsensitive))
+        return true;
     if (!input.onDisk)
-        return looksLikePdf(input.bytes) || namedPdf ? std::optional(input.bytes) : std::nullopt;
+        return looksLikePdf(input.bytes);
     QFile file;
     QString errorText;
     if (!host::openForReading(file, input.path, errorText))
         return fail(host::readFailedText(input.path, errorText));
-    if (!namedPdf && !looksLikePdf(file.read(1024)))
-        return std::optional<QByteArray>();
-    if (file.size() > kMostPdfBytes)
-        return fail(u"PDF 文件过大（超过 1 GB），无法读取"_s);
-    file.close();
-    Result<host::ImageFileItem> read = host::readImageFileItem(input.path);
-    if (!read)
-        return fail(read.error());
-    return std::optional(std::move(read->bytes));
+    return looksLikePdf(file.read(1024));
 }
 
 Result<QList<RawDecodeResult>> decodeInputs(const std::vector<DecodeInput>& items, DecodeTarget target,
@@ -96,12 +85,11 @@ Result<QList<RawDecodeResult>> decodeInputs(const std::vector<DecodeInput>& item
     int nextPage = 0;
     int pageCount = 0;
     quint64 pdfNumber = 0;
-    QByteArray pdfBytes;  // the PDF whose pages are being queued
     const auto fill = [&] {
         while (nextItem < qsizetype(items.size()) && qsizetype(pending.size()) < ahead) {
             const DecodeInput& item = items[std::size_t(nextItem)];
             if (nextPage == 0) {
-                Result<std::optional<QByteArray>> pdf = pdfBytesOf(item);
+                const Result<bool> pdf = isPdf(item);
                 if (!pdf) {
                     pending.push_back({nextItem++, -1, 0, failedAlready(pdf.error())});
                     continue;
@@ -111,21 +99,21 @@ Result<QList<RawDecodeResult>> decodeInputs(const std::vector<DecodeInput>& item
                                                                       : pool.submit(item.bytes, target)});
                     continue;
                 }
-                pdfBytes = std::move(**pdf);
                 pdfNumber = DecoderPool::newPdfNumber();
-                const Result<int> opened = pool.submitPdf(pdfNumber, pdfBytes).get();
+                const Result<int> opened = (item.onDisk ? pool.submitPdfFile(pdfNumber, item.path)
+                                                        : pool.submitPdf(pdfNumber, item.bytes)).get();
                 if (!opened) {
                     pending.push_back({nextItem++, -1, 0, failedAlready(opened.error())});
-                    pdfBytes = {};
                     continue;
                 }
                 pageCount = *opened;
             }
-            pending.push_back({nextItem, nextPage, pageCount, pool.submitPdfPage(pdfNumber, pdfBytes, nextPage, target)});
+            pending.push_back({nextItem, nextPage, pageCount,
+                               item.onDisk ? pool.submitPdfFilePage(pdfNumber, item.path, nextPage, target)
+                                           : pool.submitPdfPage(pdfNumber, item.bytes, nextPage, target)});
             if (++nextPage == pageCount) {
                 nextPage = 0;
                 ++nextItem;
-                pdfBytes = {};  // the queued pages share it until they are sent
             }
         }
     };

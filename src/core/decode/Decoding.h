@@ -46,9 +46,9 @@ Result<QList<RawDecodeResult>> decodeFiles(const QList<host::ImageFileItem>& ite
                                            const DecodePartialResults& partial = {},
                                            const DecodePageProgress& pageProgress = {});
 
-/// decodeFiles for the files at `paths`, each read only when its turn comes: an image by the
-/// helper that decodes it, a PDF by the program while its pages are queued. A run holds a few
-/// files at a time, whatever their number and size. A file that cannot be read gives its own
+/// decodeFiles for the files at `paths`, each read only when its turn comes, by the helpers
+/// that decode it (a PDF is opened by each helper that reads one of its pages, and poppler reads
+/// the parts of the file the pages need): the program holds none of them. A file that cannot be read gives its own
 /// error row in its place ("Failed to read <path>: …").
 Result<QList<RawDecodeResult>> decodePaths(const QStringList& paths, DecodeTarget target,
                                            const DecodeProgress& progress = {},

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <memory>
 
+class QIODevice;
+
 namespace mazhou::decode {
 
 /// One symbol zbar read: its bytes as stored and ZXing's name of its symbology.
@@ -61,6 +63,9 @@ public:
     /// Opens the PDF file `bytes` (kept by the document while it lives). Fails with
     /// "PDF 文件已加密，需要密码才能打开", "PDF 文件已损坏或不是有效的 PDF" or "PDF 文件没有页面".
     virtual Result<std::unique_ptr<PdfDocument>> openPdf(const QByteArray& bytes) = 0;
+    /// The same for the PDF file open in `file` (read from it as pages need it: `file` must
+    /// outlive the document).
+    virtual Result<std::unique_ptr<PdfDocument>> openPdfFile(QIODevice& file) = 0;
 
 protected:
     ~DecodeEngines() = default;
@@ -68,7 +73,7 @@ protected:
 
 /// The name of the function the module exports (DecodeEngines* (), made once). The name carries
 /// the interface's version: a module of another version is refused, never called.
-inline constexpr char kDecodeEnginesEntry[] = "mazhouDecodeEngines2";
+inline constexpr char kDecodeEnginesEntry[] = "mazhouDecodeEngines3";
 
 /// The module's engines, loaded on the first successful call and kept for the process.
 /// Fails with "无法加载解码组件：…" saying which file is missing or why it did not load

@@ -2,6 +2,8 @@
 
 #include "common/ImageLoading.h"
 #include "decode/WeChatEngine.h"
+#include "host/FsPath.h"
+#include "host/ImageFileCommands.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -93,26 +95,62 @@ Result<const PdfDocument*> HeldPdf::document(quint64 number, const QByteArray& b
     if (bytes.isEmpty()) {
         if (number == 0 || number != m_number)
             return fail(u"PDF 文件未送达解码进程"_s);
-    } else {
-        m_document.reset();
-        m_failure.reset();
-        m_number = number;
-        m_bytes = bytes;
-        Result<DecodeEngines*> engines = decodeEngines();
-        Result<std::unique_ptr<PdfDocument>> opened =
-            engines ? (*engines)->openPdf(m_bytes) : Result<std::unique_ptr<PdfDocument>>(fail(engines.error()));
-        if (opened)
-            m_document = std::move(*opened);
-        else
-            m_failure = opened.error();
-        if (!m_document)
-            m_bytes.clear();
+        return held();
     }
+    release();
+    m_number = number;
+    m_bytes = bytes;
+    Result<DecodeEngines*> engines = decodeEngines();
+    Result<std::unique_ptr<PdfDocument>> opened =
+        engines ? (*engines)->openPdf(m_bytes) : Result<std::unique_ptr<PdfDocument>>(fail(engines.error()));
+    if (opened)
+        m_document = std::move(*opened);
+    else
+        m_failure = opened.error();
+    if (!m_document)
+        m_bytes.clear();
+    return held();
+}
+
+Result<const PdfDocument*> HeldPdf::documentInFile(quint64 number, const QString& path)
+{
+    if (number != 0 && number == m_number)
+        return held();
+    release();
+    m_number = number;
+    auto file = std::make_unique<QFile>();
+    QString errorText;
+    if (!host::openForReading(*file, path, errorText)) {
+        m_failure = host::readFailedText(path, errorText);
+        return held();
+    }
+    Result<DecodeEngines*> engines = decodeEngines();
+    Result<std::unique_ptr<PdfDocument>> opened =
+        engines ? (*engines)->openPdfFile(*file) : Result<std::unique_ptr<PdfDocument>>(fail(engines.error()));
+    if (opened) {
+        m_document = std::move(*opened);
+        m_file = std::move(file);
+    } else {
+        m_failure = opened.error();
+    }
+    return held();
+}
+
+Result<const PdfDocument*> HeldPdf::held() const
+{
     if (m_failure)
         return fail(*m_failure);
     if (!m_document)
         return fail(u"PDF 文件未送达解码进程"_s);
     return m_document.get();
+}
+
+void HeldPdf::release()
+{
+    m_document.reset();  // before what it reads from
+    m_file.reset();
+    m_bytes.clear();
+    m_failure.reset();
 }
 
 } // namespace mazhou::decode

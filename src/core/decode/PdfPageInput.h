@@ -7,6 +7,7 @@
 #include "decode/EngineModule.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -41,10 +42,18 @@ public:
     /// empty. Fails with openPdf's texts (the failure is held as well), the decoding module's
     /// "无法加载解码组件：…", or "PDF 文件未送达解码进程" for a number never sent.
     Result<const PdfDocument*> document(quint64 number, const QByteArray& bytes);
+    /// The document numbered `number`: the one held, or else opened from the file at `path`
+    /// (kept open while the document lives). Fails as above, or with readImageFileItem's
+    /// "Failed to read <path>: …" when the file cannot be opened.
+    Result<const PdfDocument*> documentInFile(quint64 number, const QString& path);
 
 private:
+    Result<const PdfDocument*> held() const;
+    void release();
+
     quint64 m_number = 0;
-    QByteArray m_bytes;  // poppler reads from them while the document lives
+    QByteArray m_bytes;            // poppler reads from them while the document lives
+    std::unique_ptr<QFile> m_file; // or from this file
     std::unique_ptr<PdfDocument> m_document;
     std::optional<QString> m_failure;
 };

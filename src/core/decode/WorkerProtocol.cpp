@@ -196,6 +196,18 @@ SplitBody decodePdfPageParts(quint64 document, const QByteArray& pdfBytes, int p
     });
 }
 
+QByteArray openPdfFile(quint64 document, const QString& path)
+{
+    return body(Kind::OpenPdfFile, [&](QDataStream& out) { out << document << path; });
+}
+
+QByteArray decodePdfFilePage(quint64 document, const QString& path, int page, DecodeTarget target, StageMask skipped)
+{
+    return body(Kind::DecodePdfFilePage, [&](QDataStream& out) {
+        out << document << path << static_cast<quint32>(page) << static_cast<quint8>(target) << skipped;
+    });
+}
+
 std::optional<Request> readRequest(QByteArray body)
 {
     Request request;
@@ -234,6 +246,24 @@ std::optional<Request> readRequest(QByteArray body)
             readByteField(in, file);
             request.kind = Kind::OpenPdf;
             break;
+        case Kind::OpenPdfFile:
+            in >> request.document >> request.path;
+            if (request.path.isEmpty())
+                return std::nullopt;
+            request.kind = Kind::OpenPdfFile;
+            break;
+        case Kind::DecodePdfFilePage: {
+            quint32 page = 0;
+            quint8 target = 0;
+            in >> request.document >> request.path >> page >> target >> request.skipped;
+            if (request.path.isEmpty() || page >= kMostPdfPages || target > static_cast<quint8>(DecodeTarget::Barcode)
+                || (request.skipped & ~kKnownStages))
+                return std::nullopt;
+            request.kind = Kind::DecodePdfFilePage;
+            request.page = int(page);
+            request.target = static_cast<DecodeTarget>(target);
+            break;
+        }
         case Kind::DecodePdfPage: {
             quint32 page = 0;
             quint8 target = 0;

@@ -6,8 +6,9 @@
 // never decoded pixels); the helper answers
 // each DecodeImage with a StageStarted notice before every stage it runs and one ImageDone
 // with the image's results: one round trip per image. A PDF file goes the same way page by
-// page (DecodePdfPage); the helper keeps the last PDF it was sent under the number the
-// program gave it, so the file's bytes travel to each helper once, not once per page. When a helper dies, the last notice
+// page (DecodePdfPage, or DecodePdfFilePage with its path); the helper keeps the last PDF it
+// was sent under the number the program gave it, so a PDF's bytes travel to each helper once,
+// not once per page, and a file named by its path is opened once. When a helper dies, the last notice
 // tells the program which stage took it down, so the image can be sent again without it.
 #include "decode/DecodeStages.h"
 
@@ -25,6 +26,8 @@ enum class Kind : quint8 {
     PdfOpened,            ///< helper → program: the PDF's page count or why it cannot be read
     DecodePdfPage,        ///< program → helper: one page of a PDF file, target, stages to skip
     DecodeImageFile,      ///< program → helper: an image file's path, target, stages to skip
+    OpenPdfFile,          ///< program → helper: a PDF file's path, to count the pages of
+    DecodePdfFilePage,    ///< program → helper: one page of a PDF file named by its path
 };
 
 /// Requests larger than this are refused on reading (an image file is at most a few hundred MB).
@@ -83,6 +86,9 @@ QByteArray imageDone(const Result<QList<DecodeResult>>& results, bool detectorUn
 QByteArray openPdf(quint64 document, const QByteArray& pdfBytes);
 QByteArray pdfOpened(const Result<int>& pageCount);
 QByteArray decodePdfPage(quint64 document, const QByteArray& pdfBytes, int page, DecodeTarget target, StageMask skipped);
+/// The same for a PDF the helper reads from its file (poppler reads the pages it renders).
+QByteArray openPdfFile(quint64 document, const QString& path);
+QByteArray decodePdfFilePage(quint64 document, const QString& path, int page, DecodeTarget target, StageMask skipped);
 
 /// A request taken apart. Unknown or damaged bodies give nothing: an unknown kind or
 /// target, stage bits beyond the known stages, a flag other than 0 or 1, bytes missing or
@@ -90,9 +96,9 @@ QByteArray decodePdfPage(quint64 document, const QByteArray& pdfBytes, int page,
 struct Request {
     Kind kind = Kind::PrepareDetector;
     QByteArray imageBytes;          ///< the image file, or the PDF file (may be empty: the one held)
-    QString path;                   ///< DecodeImageFile: the image file's path (never empty)
-    quint64 document = 0;           ///< OpenPdf, DecodePdfPage: the PDF's number in the program
-    int page = 0;                   ///< DecodePdfPage: the page, from 0
+    QString path;                   ///< DecodeImageFile, OpenPdfFile, DecodePdfFilePage: the file (never empty)
+    quint64 document = 0;           ///< OpenPdf…, DecodePdf…Page: the PDF's number in the program
+    int page = 0;                   ///< DecodePdf…Page: the page, from 0
     DecodeTarget target = DecodeTarget::All;
     StageMask skipped = 0;
 };

@@ -186,17 +186,21 @@ TEST_F(PdfDecoding, APdfThatCannotBeOpenedIsOneRowAndTheRunGoesOn)
     EXPECT_EQ(rows->at(2).error, u"PDF 文件已损坏或不是有效的 PDF"_s);
     EXPECT_EQ(rows->at(3).content, u"https://example.com/hello"_s);
 
-    // A PDF larger than a helper can be sent is refused unread (sparse: it takes no disk).
-    QFile huge(m_dir.filePath(u"huge.pdf"_s));
-    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-    huge.write("%PDF-1.7\n");
-    ASSERT_TRUE(huge.resize(qint64(1100) << 20));
-    huge.close();
-    const Result<QList<RawDecodeResult>> read = decodePaths({huge.fileName(), image.path}, DecodeTarget::All);
+    // The same files named by their paths, which the helpers open themselves; a PDF that is
+    // not there is one row too.
+    QStringList paths;
+    for (const ImageFileItem& pdf : {locked, damaged, notPdf}) {
+        test::writeFileBytes(pdf.path, pdf.bytes);
+        paths.append(pdf.path);
+    }
+    paths << m_dir.filePath(u"missing.pdf"_s) << image.path;
+    const Result<QList<RawDecodeResult>> read = decodePaths(paths, DecodeTarget::All);
     ASSERT_TRUE(read) << read.error().toStdString();
-    ASSERT_EQ(read->size(), 2);
-    EXPECT_EQ(read->at(0).error, u"PDF 文件过大（超过 1 GB），无法读取"_s);
-    EXPECT_EQ(read->at(1).content, u"https://example.com/hello"_s);
+    ASSERT_EQ(read->size(), 5);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(read->at(i), rows->at(i));
+    EXPECT_TRUE(read->at(3).error.value_or(QString()).startsWith(u"Failed to read "_s));
+    EXPECT_EQ(read->at(4).content, u"https://example.com/hello"_s);
 }
 
 TEST_F(PdfDecoding, FilesNamedByPathAreEachReadWhenTheirTurnComes)

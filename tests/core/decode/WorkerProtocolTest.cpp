@@ -41,6 +41,17 @@ TEST(WorkerProtocol, EveryMessageReadsBackAsWritten)
     EXPECT_EQ(file->target, DecodeTarget::Barcode);
     EXPECT_TRUE(file->imageBytes.isEmpty());
     EXPECT_FALSE(protocol::readRequest(protocol::decodeImageFile({}, DecodeTarget::All, 0)));
+    const auto pdfFile = protocol::readRequest(protocol::openPdfFile(9, u"/单据/发票.pdf"_s));
+    ASSERT_TRUE(pdfFile);
+    EXPECT_EQ(pdfFile->kind, protocol::Kind::OpenPdfFile);
+    EXPECT_EQ(pdfFile->document, 9u);
+    EXPECT_EQ(pdfFile->path, u"/单据/发票.pdf"_s);
+    const auto filePage = protocol::readRequest(protocol::decodePdfFilePage(9, u"/单据/发票.pdf"_s, 41, DecodeTarget::QrCode, 0));
+    ASSERT_TRUE(filePage);
+    EXPECT_EQ(filePage->kind, protocol::Kind::DecodePdfFilePage);
+    EXPECT_EQ(filePage->path, u"/单据/发票.pdf"_s);
+    EXPECT_EQ(filePage->page, 41);
+    EXPECT_EQ(filePage->target, DecodeTarget::QrCode);
 
     const auto stage = protocol::readAnswer(protocol::stageStarted(DecodeStage::WeChat));
     ASSERT_TRUE(stage);
