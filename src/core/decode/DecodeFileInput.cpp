@@ -7,6 +7,7 @@
 #include "host/ImageFileCommands.h"
 
 #include <QFile>
+#include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -32,27 +33,32 @@ void returnFreedMemory()
 #endif
 }
 
+// What a file's start decides, the rest unread: a refusal (no picture reader takes the file,
+// its header announces more than it holds, it is larger than any picture within the limits),
+// or a BMP read from the file itself. Nothing when the file is to be read whole, or cannot be
+// opened (the whole-file read says why).
+std::optional<Result<DecodePicture>> readFromItsStart(const QString& path)
+{
+    QFile file;
+    QString errorText;
+    if (!host::openForReading(file, path, errorText))
+        return std::nullopt;
+    if (file.size() > kMostPictureFileBytes)
+        return fail(rows::loadFailedText());
+    const Result<ImageHeader> header = readImageHeader(file.peek(kHeaderBytes), file.size());
+    if (!header)
+        return fail(header.error());
+    if (header->format == "bmp")
+        return rows::readBmpFile(file, kMaxDetectorPixels);
+    return std::nullopt;
+}
+
 } // namespace
 
 Result<DecodePicture> loadDecodePictureFile(const QString& path)
 {
-    {
-        QFile file;
-        QString errorText;
-        if (host::openForReading(file, path, errorText)) {
-            // Refused on its start alone, the rest never read: a file no picture reader takes, one
-            // announcing more than it holds, one larger than any picture within the limits.
-            if (file.size() > kMostPictureFileBytes)
-                return fail(rows::loadFailedText());
-            const Result<ImageHeader> header = readImageHeader(file.peek(kHeaderBytes), file.size());
-            if (!header)
-                return fail(header.error());
-            if (header->format == "bmp") {
-                if (rows::PictureRead bmp = rows::readBmpFile(file, kMaxDetectorPixels))
-                    return std::move(*bmp);
-            }
-        }
-    }
+    if (std::optional<Result<DecodePicture>> decided = readFromItsStart(path))
+        return std::move(*decided);
     // Anything else is read whole (a file that cannot be opened says why here).
     Result<host::ImageFileItem> file = host::readImageFileItem(path);
     if (!file)
