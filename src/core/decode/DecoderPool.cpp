@@ -486,24 +486,56 @@ void queueJob(DecoderPool& pool, DecoderPoolState& state, Job job)
 
 } // namespace
 
-std::future<Result<QList<DecodeResult>>> DecoderPool::submit(QByteArray bytes, DecodeTarget target)
+namespace {
+
+// A job for a file given by its bytes or, when `path` is not empty, read by the helper itself.
+Job fileJob(Job::Kind kind, QByteArray bytes, const QString& path, DecodeTarget target)
 {
     Job job;
+    job.kind = kind;
     job.bytes = std::move(bytes);
+    job.path = path;
     job.target = target;
+    return job;
+}
+
+std::future<Result<QList<DecodeResult>>> queueForSymbols(DecoderPool& pool, DecoderPoolState& state, Job job)
+{
     std::future<Result<QList<DecodeResult>>> result = job.promise.get_future();
-    queueJob(*this, *m_state, std::move(job));
+    queueJob(pool, state, std::move(job));
     return result;
+}
+
+// Opening needs no QR detector.
+std::future<Result<int>> queueOpening(DecoderPool& pool, DecoderPoolState& state, quint64 number, QByteArray bytes,
+                                      const QString& path)
+{
+    Job job = fileJob(Job::Kind::OpenPdf, std::move(bytes), path, DecodeTarget::Barcode);
+    job.pdf = number;
+    std::future<Result<int>> result = job.pages.get_future();
+    queueJob(pool, state, std::move(job));
+    return result;
+}
+
+std::future<Result<QList<DecodeResult>>> queuePage(DecoderPool& pool, DecoderPoolState& state, quint64 number,
+                                                   QByteArray bytes, const QString& path, int page, DecodeTarget target)
+{
+    Job job = fileJob(Job::Kind::PdfPage, std::move(bytes), path, target);
+    job.pdf = number;
+    job.page = page;
+    return queueForSymbols(pool, state, std::move(job));
+}
+
+} // namespace
+
+std::future<Result<QList<DecodeResult>>> DecoderPool::submit(QByteArray bytes, DecodeTarget target)
+{
+    return queueForSymbols(*this, *m_state, fileJob(Job::Kind::Image, std::move(bytes), {}, target));
 }
 
 std::future<Result<QList<DecodeResult>>> DecoderPool::submitFile(const QString& path, DecodeTarget target)
 {
-    Job job;
-    job.path = path;
-    job.target = target;
-    std::future<Result<QList<DecodeResult>>> result = job.promise.get_future();
-    queueJob(*this, *m_state, std::move(job));
-    return result;
+    return queueForSymbols(*this, *m_state, fileJob(Job::Kind::Image, {}, path, target));
 }
 
 quint64 DecoderPool::newPdfNumber()
@@ -514,56 +546,25 @@ quint64 DecoderPool::newPdfNumber()
 
 std::future<Result<int>> DecoderPool::submitPdf(quint64 number, QByteArray bytes)
 {
-    Job job;
-    job.kind = Job::Kind::OpenPdf;
-    job.bytes = std::move(bytes);
-    job.pdf = number;
-    job.target = DecodeTarget::Barcode;  // opening needs no QR detector
-    std::future<Result<int>> result = job.pages.get_future();
-    queueJob(*this, *m_state, std::move(job));
-    return result;
+    return queueOpening(*this, *m_state, number, std::move(bytes), {});
 }
 
 std::future<Result<int>> DecoderPool::submitPdfFile(quint64 number, const QString& path)
 {
-    Job job;
-    job.kind = Job::Kind::OpenPdf;
-    job.path = path;
-    job.pdf = number;
-    job.target = DecodeTarget::Barcode;  // opening needs no QR detector
-    std::future<Result<int>> result = job.pages.get_future();
-    queueJob(*this, *m_state, std::move(job));
-    return result;
-}
-
-std::future<Result<QList<DecodeResult>>> DecoderPool::submitPdfFilePage(quint64 number, const QString& path, int page,
-                                                                        DecodeTarget target)
-{
-    Job job;
-    job.kind = Job::Kind::PdfPage;
-    job.path = path;
-    job.pdf = number;
-    job.page = page;
-    job.target = target;
-    std::future<Result<QList<DecodeResult>>> result = job.promise.get_future();
-    queueJob(*this, *m_state, std::move(job));
-    return result;
+    return queueOpening(*this, *m_state, number, {}, path);
 }
 
 std::future<Result<QList<DecodeResult>>> DecoderPool::submitPdfPage(quint64 number, QByteArray bytes, int page,
                                                                     DecodeTarget target)
 {
-    Job job;
-    job.kind = Job::Kind::PdfPage;
-    job.bytes = std::move(bytes);
-    job.pdf = number;
-    job.page = page;
-    job.target = target;
-    std::future<Result<QList<DecodeResult>>> result = job.promise.get_future();
-    queueJob(*this, *m_state, std::move(job));
-    return result;
+    return queuePage(*this, *m_state, number, std::move(bytes), {}, page, target);
 }
 
+std::future<Result<QList<DecodeResult>>> DecoderPool::submitPdfFilePage(quint64 number, const QString& path, int page,
+                                                                        DecodeTarget target)
+{
+    return queuePage(*this, *m_state, number, {}, path, page, target);
+}
 
 void DecoderPool::stop()
 {

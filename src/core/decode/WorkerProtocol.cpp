@@ -85,6 +85,19 @@ constexpr StageMask kKnownStages = StageMask((1u << kDecodeStageCount) - 1);
 // More pages than any PDF reader opens: a larger number marks a damaged body.
 constexpr quint32 kMostPdfPages = 1u << 24;
 
+// The end of a page request: its page, target and stages to skip; false when one is out of range.
+bool readPageRequest(QDataStream& in, Request& request)
+{
+    quint32 page = 0;
+    quint8 target = 0;
+    in >> page >> target >> request.skipped;
+    if (page >= kMostPdfPages || target > static_cast<quint8>(DecodeTarget::Barcode) || (request.skipped & ~kKnownStages))
+        return false;
+    request.page = int(page);
+    request.target = static_cast<DecodeTarget>(target);
+    return true;
+}
+
 } // namespace
 
 QByteArray frameHeader(qsizetype bodySize)
@@ -252,32 +265,19 @@ std::optional<Request> readRequest(QByteArray body)
                 return std::nullopt;
             request.kind = Kind::OpenPdfFile;
             break;
-        case Kind::DecodePdfFilePage: {
-            quint32 page = 0;
-            quint8 target = 0;
-            in >> request.document >> request.path >> page >> target >> request.skipped;
-            if (request.path.isEmpty() || page >= kMostPdfPages || target > static_cast<quint8>(DecodeTarget::Barcode)
-                || (request.skipped & ~kKnownStages))
+        case Kind::DecodePdfFilePage:
+            in >> request.document >> request.path;
+            if (request.path.isEmpty() || !readPageRequest(in, request))
                 return std::nullopt;
             request.kind = Kind::DecodePdfFilePage;
-            request.page = int(page);
-            request.target = static_cast<DecodeTarget>(target);
             break;
-        }
-        case Kind::DecodePdfPage: {
-            quint32 page = 0;
-            quint8 target = 0;
+        case Kind::DecodePdfPage:
             in >> request.document;
             readByteField(in, file);
-            in >> page >> target >> request.skipped;
-            if (page >= kMostPdfPages || target > static_cast<quint8>(DecodeTarget::Barcode)
-                || (request.skipped & ~kKnownStages))
+            if (!readPageRequest(in, request))
                 return std::nullopt;
             request.kind = Kind::DecodePdfPage;
-            request.page = int(page);
-            request.target = static_cast<DecodeTarget>(target);
             break;
-        }
         default:
             return std::nullopt;
         }
