@@ -100,13 +100,7 @@ Result<const PdfDocument*> HeldPdf::document(quint64 number, const QByteArray& b
     release();
     m_number = number;
     m_bytes = bytes;
-    Result<DecodeEngines*> engines = decodeEngines();
-    Result<std::unique_ptr<PdfDocument>> opened =
-        engines ? (*engines)->openPdf(m_bytes) : Result<std::unique_ptr<PdfDocument>>(fail(engines.error()));
-    if (opened)
-        m_document = std::move(*opened);
-    else
-        m_failure = opened.error();
+    open([this](DecodeEngines& engines) { return engines.openPdf(m_bytes); });
     if (!m_document)
         m_bytes.clear();
     return held();
@@ -124,16 +118,21 @@ Result<const PdfDocument*> HeldPdf::documentInFile(quint64 number, const QString
         m_failure = host::readFailedText(path, errorText);
         return held();
     }
-    Result<DecodeEngines*> engines = decodeEngines();
-    Result<std::unique_ptr<PdfDocument>> opened =
-        engines ? (*engines)->openPdfFile(*file) : Result<std::unique_ptr<PdfDocument>>(fail(engines.error()));
-    if (opened) {
-        m_document = std::move(*opened);
-        m_file = std::move(file);
-    } else {
-        m_failure = opened.error();
-    }
+    m_file = std::move(file);
+    open([this](DecodeEngines& engines) { return engines.openPdfFile(*m_file); });
+    if (!m_document)
+        m_file.reset();
     return held();
+}
+
+void HeldPdf::open(const std::function<Result<std::unique_ptr<PdfDocument>>(DecodeEngines&)>& how)
+{
+    Result<DecodeEngines*> engines = decodeEngines();
+    Result<std::unique_ptr<PdfDocument>> opened = engines ? how(**engines) : fail(engines.error());
+    if (opened)
+        m_document = std::move(*opened);
+    else
+        m_failure = opened.error();
 }
 
 Result<const PdfDocument*> HeldPdf::held() const

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,6 +50,8 @@ public:
 
 private:
     Result<const PdfDocument*> held() const;
+    /// Opens the document `how` says with the decoding module: holds it, or why it failed.
+    void open(const std::function<Result<std::unique_ptr<PdfDocument>>(DecodeEngines&)>& how);
     void release();
 
     quint64 m_number = 0;
